@@ -1,0 +1,32 @@
+// One drive's model and serial number, from its identify data through the
+// disk driver's SMART interface.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/system.h"
+#include "kelvoran/kelvoran.h"
+
+namespace kelvoran {
+
+constexpr BYTE kIdentifyDevice = 0xEC;        // ATA IDENTIFY DEVICE
+constexpr BYTE kIdentifyPacketDevice = 0xA1;  // ATA IDENTIFY PACKET DEVICE
+constexpr BYTE kAtapiDeviceMapBit = 0x10;     // the device map's bit for a packet device
+constexpr DWORD kIdentifyDataBytes = 512;
+
+// The driver's answer to the identify command: a SENDCMDOUTPARAMS header of
+// 16 bytes, then the 512 bytes of identify data in its bBuffer.
+struct IdentifyAnswer {
+    std::uint8_t bytes[sizeof(SENDCMDOUTPARAMS) - 1 + kIdentifyDataBytes];
+};
+static_assert(sizeof(IdentifyAnswer) == 528, "identify answer is 528 bytes");
+
+// Sends SMART_RCV_DRIVE_DATA with the given identify command to the open
+// drive and gives the control call's success.
+BOOL SendIdentify(System& system, HANDLE drive, BYTE command, IdentifyAnswer& answer);
+
+// Fills the record's model and serial fields for the drive its number names;
+// a drive that does not open or is not identified leaves them untouched.
+void GetHardDiskInfo(System& system, DiskRecord& record);
+
+}  // namespace kelvoran
