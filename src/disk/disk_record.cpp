@@ -19,8 +19,7 @@ constexpr std::size_t kAnswerHeaderBytes = sizeof(SENDCMDOUTPARAMS) - 1;
 BYTE QueryDeviceMap(System& system, HANDLE drive) {
     GETVERSIONINPARAMS version{};
     DWORD returned = 0;
-    if (!system.DeviceIoControl(drive, SMART_GET_VERSION, nullptr, 0, &version, sizeof(version), &returned,
-                                nullptr)) {
+    if (!system.DeviceIoControl(drive, SMART_GET_VERSION, nullptr, 0, &version, sizeof(version), &returned, nullptr)) {
         return 0;
     }
     return version.bIDEDeviceMap;
@@ -75,8 +74,7 @@ void GetHardDiskInfo(System& system, DiskRecord& record) {
     // Both texts pass through one buffer, so the serial number is written
     // out before the model number is extracted.
     ExtractBuffer buffer;
-    BoundedWrite(FieldOf(record.serial), "%s",
-                 ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer));
+    BoundedWrite(FieldOf(record.serial), "%s", ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer));
     BoundedWrite(FieldOf(record.model), "%s", ExtractIdentifyText(words, kModelFirstWord, kModelLastWord, buffer));
 }
 

@@ -13,8 +13,7 @@ std::array<char, 32> DrivePath(std::int32_t number) {
 OwnedHandle OpenDrive(System& system, std::int32_t number) {
     const auto path = DrivePath(number);
     const HANDLE handle = system.CreateFileA(path.data(), GENERIC_READ | GENERIC_WRITE,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                             nullptr);
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     return OwnedHandle(system, handle);
 }
 

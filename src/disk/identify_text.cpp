@@ -13,8 +13,7 @@ bool RunFits(int first, int last) {
     if (first > last) {
         return true;  // the empty run
     }
-    return first >= 0 && last < static_cast<int>(std::tuple_size_v<IdentifyWords>) &&
-           last - first + 1 <= kScratchWords;
+    return first >= 0 && last < static_cast<int>(std::tuple_size_v<IdentifyWords>) && last - first + 1 <= kScratchWords;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ BOOL HostSystem::CloseHandle(HANDLE handle) { return ::CloseHandle(handle); }
 BOOL HostSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
                                  LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
                                  LPOVERLAPPED overlapped) {
-    return ::DeviceIoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize,
-                             bytesReturned, overlapped);
+    return ::DeviceIoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize, bytesReturned,
+                             overlapped);
 }
 
 ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {

@@ -11,9 +11,8 @@ public:
     // The exports hand a temporary layer to their logic for one call.
     System& self() { return *this; }
 
-    HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                       LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
-                       DWORD flagsAndAttributes, HANDLE templateFile) override;
+    HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
+                       DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) override;
     BOOL CloseHandle(HANDLE handle) override;
     BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer,
                          DWORD outBufferSize, LPDWORD bytesReturned, LPOVERLAPPED overlapped) override;

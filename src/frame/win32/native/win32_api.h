@@ -8,6 +8,6 @@
 #include <winsock2.h>
 // winsock2.h must come before windows.h, which would otherwise pull in the
 // old winsock.h.
-#include <windows.h>
 #include <iphlpapi.h>
+#include <windows.h>
 #include <winioctl.h>

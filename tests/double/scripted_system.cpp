@@ -1,0 +1,582 @@
+#include "double/scripted_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace kelvoran::testing {
+
+namespace {
+
+constexpr const char* kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+constexpr int kWsaSysNotReady = 10091;
+constexpr int kSocketError = -1;
+constexpr std::size_t kIdentifyAnswerBytes = sizeof(SENDCMDOUTPARAMS) - 1 + 512;
+
+std::string Hex(std::uintptr_t value) {
+    std::ostringstream out;
+    out << "0x" << std::hex << std::uppercase << value;
+    return out.str();
+}
+
+std::string Hex(const void* pointer) { return Hex(reinterpret_cast<std::uintptr_t>(pointer)); }
+
+std::string Quoted(const char* text) { return text == nullptr ? std::string("null") : "\"" + std::string(text) + "\""; }
+
+bool SameKeyPath(const char* a, const char* b) {
+    // Registry paths compare without regard to case.
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+template <std::size_t Width>
+void CopyBounded(char (&field)[Width], const std::string& text) {
+    std::memset(field, 0, Width);
+    std::memcpy(field, text.data(), std::min(text.size(), Width - 1));
+}
+
+// The classic inet_addr parser: one to four parts, each decimal, octal
+// (leading 0) or hexadecimal (leading 0x); the last part fills the bytes
+// that remain.
+std::optional<std::uint32_t> ParseDotted(const char* text) {
+    if (text == nullptr || *text == '\0') {
+        return std::nullopt;
+    }
+    std::uint32_t parts[4] = {};
+    int count = 0;
+    const char* p = text;
+    while (true) {
+        if (count == 4 || !std::isdigit(static_cast<unsigned char>(*p))) {
+            return std::nullopt;
+        }
+        int base = 10;
+        if (*p == '0') {
+            base = (p[1] == 'x' || p[1] == 'X') ? 16 : 8;
+            if (base == 16) {
+                p += 2;
+            }
+        }
+        std::uint64_t value = 0;
+        const char* start = p;
+        while (std::isxdigit(static_cast<unsigned char>(*p))) {
+            const int digit = std::isdigit(static_cast<unsigned char>(*p))
+                                  ? *p - '0'
+                                  : std::tolower(static_cast<unsigned char>(*p)) - 'a' + 10;
+            if (digit >= base) {
+                return std::nullopt;
+            }
+            value = value * base + digit;
+            if (value > 0xFFFFFFFFu) {
+                return std::nullopt;
+            }
+            ++p;
+        }
+        if (p == start && base != 8) {
+            return std::nullopt;
+        }
+        parts[count++] = static_cast<std::uint32_t>(value);
+        if (*p == '.') {
+            ++p;
+            continue;
+        }
+        if (*p != '\0') {
+            return std::nullopt;
+        }
+        break;
+    }
+    std::uint32_t host = 0;
+    switch (count) {
+    case 1:
+        host = parts[0];
+        break;
+    case 2:
+        if (parts[0] > 0xFF || parts[1] > 0xFFFFFF)
+            return std::nullopt;
+        host = parts[0] << 24 | parts[1];
+        break;
+    case 3:
+        if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFFFF)
+            return std::nullopt;
+        host = parts[0] << 24 | parts[1] << 16 | parts[2];
+        break;
+    default:
+        if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFF || parts[3] > 0xFF)
+            return std::nullopt;
+        host = parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3];
+        break;
+    }
+    return host;
+}
+
+// An address in network byte order as the bytes of an in_addr.
+ULONG NetworkOrder(std::uint32_t host) {
+    const BYTE bytes[4] = {static_cast<BYTE>(host >> 24), static_cast<BYTE>(host >> 16), static_cast<BYTE>(host >> 8),
+                           static_cast<BYTE>(host)};
+    ULONG address = 0;
+    std::memcpy(&address, bytes, sizeof(address));
+    return address;
+}
+
+}  // namespace
+
+void PutAtaString(IdentifyBlock& block, int firstWord, int lastWord, const std::string& text) {
+    std::size_t k = 0;
+    for (int w = firstWord; w <= lastWord; ++w) {
+        const char first = k < text.size() ? text[k] : ' ';
+        const char second = k + 1 < text.size() ? text[k + 1] : ' ';
+        k += 2;
+        // Word w is stored little-endian at bytes 2w (low) and 2w + 1 (high).
+        block[2 * w] = static_cast<std::uint8_t>(second);
+        block[2 * w + 1] = static_cast<std::uint8_t>(first);
+    }
+}
+
+IdentifyBlock IdentifyWith(const std::string& serial, const std::string& model) {
+    IdentifyBlock block{};
+    PutAtaString(block, 10, 19, serial);
+    PutAtaString(block, 27, 46, model);
+    return block;
+}
+
+RegistryValue StringValue(const std::string& text) {
+    RegistryValue value{REG_SZ, std::vector<BYTE>(text.begin(), text.end())};
+    value.bytes.push_back(0);
+    return value;
+}
+
+RegistryValue DwordValue(DWORD number) {
+    RegistryValue value{REG_DWORD, std::vector<BYTE>(sizeof(number))};
+    std::memcpy(value.bytes.data(), &number, sizeof(number));
+    return value;
+}
+
+RegistryValue RawValue(DWORD type, const std::string& bytes) {
+    return RegistryValue{type, std::vector<BYTE>(bytes.begin(), bytes.end())};
+}
+
+ScriptedSystem::ScriptedSystem(Machine machine) : machine_(std::move(machine)) {}
+
+ScriptedSystem::~ScriptedSystem() {
+    for (auto& [block, size] : blocks_) {
+        std::free(block);
+    }
+    for (const std::string& line : held()) {
+        ADD_FAILURE() << "still held after the call: " << line;
+    }
+}
+
+std::vector<std::string> ScriptedSystem::operations() const {
+    std::vector<std::string> names;
+    for (const Call& call : calls_) {
+        names.push_back(call.operation);
+    }
+    return names;
+}
+
+std::vector<std::string> ScriptedSystem::callsOf(const std::string& operation) const {
+    std::vector<std::string> arguments;
+    for (const Call& call : calls_) {
+        if (call.operation == operation) {
+            arguments.push_back(call.arguments);
+        }
+    }
+    return arguments;
+}
+
+std::vector<std::string> ScriptedSystem::held() const {
+    std::vector<std::string> lines;
+    for (const auto& [handle, number] : openDrives_) {
+        lines.push_back("handle " + Hex(handle) + " of drive " + std::to_string(number));
+    }
+    for (HKEY key : openKeys_) {
+        lines.push_back("registry key " + Hex(key));
+    }
+    for (const auto& [block, size] : blocks_) {
+        lines.push_back("heap block of " + std::to_string(size) + " bytes");
+    }
+    if (socketStartups_ > 0) {
+        lines.push_back(std::to_string(socketStartups_) + " socket start-up(s)");
+    }
+    return lines;
+}
+
+void ScriptedSystem::Record(std::string operation, std::string arguments) {
+    calls_.push_back(Call{std::move(operation), std::move(arguments)});
+}
+
+void ScriptedSystem::Misuse(const std::string& what) { ADD_FAILURE() << "system misused: " << what; }
+
+HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                                   LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
+                                   DWORD flagsAndAttributes, HANDLE templateFile) {
+    Record("CreateFileA", Quoted(fileName) + " access=" + Hex(desiredAccess) + " share=" + Hex(shareMode) +
+                              " security=" + Hex(securityAttributes) +
+                              " disposition=" + std::to_string(creationDisposition) +
+                              " flags=" + Hex(flagsAndAttributes) + " template=" + Hex(templateFile));
+    for (const auto& [number, drive] : machine_.drives) {
+        char path[32];
+        std::snprintf(path, sizeof(path), "\\\\.\\PHYSICALDRIVE%ld", static_cast<long>(number));
+        if (fileName != nullptr && std::strcmp(fileName, path) == 0 && drive.opens) {
+            const HANDLE handle = reinterpret_cast<HANDLE>(nextHandle_);
+            nextHandle_ += 4;
+            openDrives_[handle] = number;
+            return handle;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL ScriptedSystem::CloseHandle(HANDLE handle) {
+    Record("CloseHandle", Hex(handle));
+    if (openDrives_.erase(handle) == 0) {
+        Misuse("CloseHandle of a handle not held: " + Hex(handle));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL ScriptedSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
+                                     LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
+                                     LPOVERLAPPED overlapped) {
+    Record("DeviceIoControl", Hex(device) + " code=" + Hex(ioControlCode) + " in=" + std::to_string(inBufferSize) +
+                                  " out=" + std::to_string(outBufferSize));
+    IoControl control;
+    control.code = ioControlCode;
+    if (inBuffer != nullptr) {
+        const auto* bytes = static_cast<const BYTE*>(inBuffer);
+        control.input.assign(bytes, bytes + inBufferSize);
+    }
+    control.inputLength = inBufferSize;
+    control.outputLength = outBufferSize;
+    control.outputGiven = outBuffer != nullptr;
+    control.bytesReturnedGiven = bytesReturned != nullptr;
+    control.overlapped = overlapped != nullptr;
+    ioControls_.push_back(control);
+
+    const auto open = openDrives_.find(device);
+    if (open == openDrives_.end()) {
+        Misuse("DeviceIoControl on a handle not held: " + Hex(device));
+        return FALSE;
+    }
+    if (bytesReturned == nullptr && overlapped == nullptr) {
+        Misuse("DeviceIoControl without overlap needs a byte count");
+        return FALSE;
+    }
+    const ScriptedDrive& drive = machine_.drives.at(open->second);
+    switch (ioControlCode) {
+    case SMART_GET_VERSION:
+        return AnswerVersionQuery(drive, outBuffer, outBufferSize, bytesReturned);
+    case SMART_RCV_DRIVE_DATA:
+        return AnswerIdentify(drive, inBufferSize, outBuffer, outBufferSize, bytesReturned);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL ScriptedSystem::AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned) {
+    if (drive.versionQueryFails || out == nullptr || outSize < sizeof(GETVERSIONINPARAMS)) {
+        return FALSE;
+    }
+    GETVERSIONINPARAMS version;
+    std::memset(&version, 0, sizeof(version));
+    version.bVersion = 1;
+    version.bRevision = 1;
+    version.bIDEDeviceMap = drive.deviceMap;
+    version.fCapabilities = 0x7;  // ATA identify, ATAPI identify, SMART commands
+    std::memcpy(out, &version, sizeof(version));
+    *returned = sizeof(version);
+    return TRUE;
+}
+
+BOOL ScriptedSystem::AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize,
+                                    LPDWORD returned) {
+    if (drive.identifyFails || inSize < sizeof(SENDCMDINPARAMS) - 1 || out == nullptr ||
+        outSize < kIdentifyAnswerBytes) {
+        return FALSE;
+    }
+    auto* bytes = static_cast<BYTE*>(out);
+    std::memset(bytes, 0, kIdentifyAnswerBytes);
+    const DWORD dataSize = 512;
+    std::memcpy(bytes, &dataSize, sizeof(dataSize));  // cBufferSize
+    std::memcpy(bytes + sizeof(SENDCMDOUTPARAMS) - 1, drive.identify.data(), drive.identify.size());
+    *returned = static_cast<DWORD>(kIdentifyAnswerBytes);
+    return TRUE;
+}
+
+bool ScriptedSystem::IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) const {
+    const auto found = blocks_.find(const_cast<void*>(block));
+    return found != blocks_.end() && found->second >= bytes;
+}
+
+void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScriptedAdapter& adapter = i < machine_.adapters.size()
+                                             ? machine_.adapters[i]
+                                             : ScriptedAdapter{"grown", "an adapter that appeared", {}, 6};
+        IP_ADAPTER_INFO& entry = entries[i];
+        std::memset(&entry, 0, sizeof(entry));
+        entry.Next = i + 1 < count ? &entries[i + 1] : nullptr;
+        entry.ComboIndex = static_cast<DWORD>(i + 1);
+        entry.Index = static_cast<DWORD>(i + 1);
+        CopyBounded(entry.AdapterName, adapter.name);
+        CopyBounded(entry.Description, adapter.description);
+        entry.AddressLength = static_cast<UINT>(std::min<std::size_t>(adapter.address.size(), sizeof(entry.Address)));
+        std::memcpy(entry.Address, adapter.address.data(), entry.AddressLength);
+        entry.Type = adapter.type;
+        CopyBounded(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
+        CopyBounded(entry.IpAddressList.IpMask.String, adapter.ipMask);
+        CopyBounded(entry.GatewayList.IpAddress.String, adapter.gateway);
+        CopyBounded(entry.GatewayList.IpMask.String, std::string("255.255.255.255"));
+    }
+}
+
+ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {
+    Record("GetAdaptersInfo", Hex(adapterInfo) + " size=" + (sizePointer ? std::to_string(*sizePointer) : "null"));
+    if (sizePointer == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    const bool grown = machine_.adapterListGrows && adapterListReads_++ > 0;
+    const std::size_t count = machine_.adapters.size() + (grown ? 1 : 0);
+    if (count == 0) {
+        return ERROR_NO_DATA;
+    }
+    const std::size_t needed = count * sizeof(IP_ADAPTER_INFO);
+    if (adapterInfo == nullptr || *sizePointer < needed) {
+        *sizePointer = static_cast<ULONG>(needed);
+        return ERROR_BUFFER_OVERFLOW;
+    }
+    if (!IsHeldBlockOfAtLeast(adapterInfo, *sizePointer)) {
+        Misuse("GetAdaptersInfo was given a buffer smaller than its stated size");
+        return ERROR_INVALID_PARAMETER;
+    }
+    WriteAdapterChain(adapterInfo, count);
+    return ERROR_SUCCESS;
+}
+
+HGLOBAL ScriptedSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
+    Record("GlobalAlloc", "flags=" + Hex(flags) + " bytes=" + std::to_string(bytes));
+    if (machine_.allocationFails) {
+        return nullptr;
+    }
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    // A block without GMEM_ZEROINIT holds leftovers; make them visible.
+    std::memset(block, (flags & GMEM_ZEROINIT) ? 0 : 0xCD, bytes == 0 ? 1 : bytes);
+    blocks_[block] = bytes;
+    return block;
+}
+
+HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
+    Record("GlobalFree", block == nullptr ? "null" : "block");
+    if (block == nullptr) {
+        return nullptr;
+    }
+    const auto found = blocks_.find(block);
+    if (found == blocks_.end()) {
+        Misuse("GlobalFree of a block not held");
+        return block;
+    }
+    std::free(found->first);
+    blocks_.erase(found);
+    return nullptr;
+}
+
+LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+    Record("RegOpenKeyA", Hex(key) + " " + Quoted(subKey));
+    if (key != HKEY_LOCAL_MACHINE || !SameKeyPath(subKey, kProcessorKey) || !machine_.processorKeyExists) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    const HKEY opened = reinterpret_cast<HKEY>(nextKey_);
+    nextKey_ += 4;
+    openKeys_.insert(opened);
+    *result = opened;
+    return ERROR_SUCCESS;
+}
+
+LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) {
+    Record("RegOpenKeyExA",
+           Hex(key) + " " + Quoted(subKey) + " options=" + std::to_string(options) + " access=" + Hex(desired));
+    if (machine_.processorKeyOpenExFails) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return RegOpenKeyA(key, subKey, result);
+}
+
+LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                      LPDWORD dataSize) {
+    Record("RegQueryValueExA", Hex(key) + " " + Quoted(valueName) +
+                                   " size=" + (dataSize ? std::to_string(*dataSize) : "null") +
+                                   (type ? " type-slot" : " no-type-slot"));
+    if (openKeys_.count(key) == 0) {
+        Misuse("RegQueryValueExA on a key not held");
+        return ERROR_INVALID_HANDLE;
+    }
+    if (reserved != nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    const auto found = machine_.processorValues.find(valueName == nullptr ? "" : valueName);
+    if (found == machine_.processorValues.end()) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    const RegistryValue& value = found->second;
+    if (data != nullptr && dataSize == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (type != nullptr) {
+        *type = value.type;
+    }
+    const DWORD size = static_cast<DWORD>(value.bytes.size());
+    if (data == nullptr) {
+        if (dataSize != nullptr) {
+            *dataSize = size;
+        }
+        return ERROR_SUCCESS;
+    }
+    if (*dataSize < size) {
+        *dataSize = size;
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(data, value.bytes.data(), size);
+    *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+LONG ScriptedSystem::RegCloseKey(HKEY key) {
+    Record("RegCloseKey", Hex(key));
+    if (openKeys_.erase(key) == 0) {
+        Misuse("RegCloseKey of a key not held");
+        return ERROR_INVALID_HANDLE;
+    }
+    return ERROR_SUCCESS;
+}
+
+void ScriptedSystem::GetSystemInfo(LPSYSTEM_INFO info) {
+    Record("GetSystemInfo", "");
+    const SYSTEM_INFO zero{};
+    if (std::memcmp(info, &zero, sizeof(zero)) != 0) {
+        Misuse("GetSystemInfo was given a SYSTEM_INFO that is not zero-filled");
+    }
+    info->dwPageSize = 4096;
+    info->dwNumberOfProcessors = machine_.processors;
+    info->dwAllocationGranularity = 65536;
+}
+
+BOOL ScriptedSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
+    Record("GlobalMemoryStatusEx", "length=" + std::to_string(status->dwLength));
+    if (status->dwLength != sizeof(MEMORYSTATUSEX) || machine_.memoryStatusFails) {
+        return FALSE;
+    }
+    status->ullTotalPhys = machine_.totalPhys;
+    status->ullAvailPhys = machine_.availPhys;
+    status->dwMemoryLoad =
+        machine_.totalPhys == 0 ? 0 : static_cast<DWORD>(100 - (machine_.availPhys * 100) / machine_.totalPhys);
+    return TRUE;
+}
+
+BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
+    Record("GetComputerNameA", "size=" + std::to_string(*size));
+    if (!machine_.computerName) {
+        return FALSE;
+    }
+    const std::string& name = *machine_.computerName;
+    if (name.size() + 1 > *size) {
+        *size = static_cast<DWORD>(name.size() + 1);
+        return FALSE;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *size = static_cast<DWORD>(name.size());  // without the terminator
+    return TRUE;
+}
+
+BOOL ScriptedSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
+    Record("GetUserNameA", "size=" + std::to_string(*size));
+    if (!machine_.userName) {
+        return FALSE;
+    }
+    const std::string& name = *machine_.userName;
+    if (name.size() + 1 > *size) {
+        *size = static_cast<DWORD>(name.size() + 1);
+        return FALSE;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *size = static_cast<DWORD>(name.size() + 1);  // with the terminator
+    return TRUE;
+}
+
+int ScriptedSystem::WSAStartup(WORD versionRequested, LPWSADATA data) {
+    Record("WSAStartup", Hex(versionRequested));
+    if (machine_.socketStartupFails) {
+        return kWsaSysNotReady;
+    }
+    std::memset(data, 0, sizeof(*data));
+    data->wVersion = versionRequested;
+    data->wHighVersion = MAKEWORD(2, 2);
+    ++socketStartups_;
+    return 0;
+}
+
+int ScriptedSystem::WSACleanup() {
+    Record("WSACleanup", "");
+    if (socketStartups_ == 0) {
+        Misuse("WSACleanup without a start-up");
+        return kSocketError;
+    }
+    --socketStartups_;
+    return 0;
+}
+
+hostent* ScriptedSystem::gethostbyname(const char* name) {
+    Record("gethostbyname", Quoted(name));
+    if (socketStartups_ == 0) {
+        Misuse("gethostbyname before the socket library started");
+        return nullptr;
+    }
+    const auto found = machine_.resolver.find(name == nullptr ? "" : name);
+    if (found == machine_.resolver.end()) {
+        return nullptr;
+    }
+    lookupName_ = found->first;
+    lookupAddresses_.clear();
+    for (const std::string& dotted : found->second) {
+        const ULONG address = NetworkOrder(ParseDotted(dotted.c_str()).value_or(0));
+        std::array<char, 4> bytes;
+        std::memcpy(bytes.data(), &address, bytes.size());
+        lookupAddresses_.push_back(bytes);
+    }
+    lookupAddressList_.clear();
+    for (auto& bytes : lookupAddresses_) {
+        lookupAddressList_.push_back(bytes.data());
+    }
+    lookupAddressList_.push_back(nullptr);
+    lookupEntry_ = hostent{};
+    lookupEntry_.h_name = lookupName_.data();
+    lookupEntry_.h_addrtype = 2;  // AF_INET
+    lookupEntry_.h_length = 4;
+    lookupEntry_.h_addr_list = lookupAddressList_.data();
+    return &lookupEntry_;
+}
+
+ULONG ScriptedSystem::inet_addr(const char* text) {
+    Record("inet_addr", Quoted(text));
+    const auto host = ParseDotted(text);
+    return host ? NetworkOrder(*host) : 0xFFFFFFFFu;  // INADDR_NONE
+}
+
+char* ScriptedSystem::inet_ntoa(in_addr address) {
+    const auto& b = address.S_un.S_un_b;
+    std::snprintf(dottedAddress_, sizeof(dottedAddress_), "%u.%u.%u.%u", b.s_b1, b.s_b2, b.s_b3, b.s_b4);
+    Record("inet_ntoa", dottedAddress_);
+    return dottedAddress_;
+}
+
+}  // namespace kelvoran::testing

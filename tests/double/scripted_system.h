@@ -1,0 +1,177 @@
+// A machine described as data, answering the system seam the way Windows
+// does. It records every call with its arguments, and it fails the running
+// test when anything acquired through it (a drive handle, a registry key, a
+// heap block, a socket start-up) is still held when it is destroyed, or when
+// the logic releases something it never held.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/system.h"
+
+namespace kelvoran::testing {
+
+// 512 bytes of ATA identify data, as the drive returns them.
+using IdentifyBlock = std::array<std::uint8_t, 512>;
+
+// Stores text into identify words first..last the ATA way: two characters a
+// word, the first in the high byte, padded with spaces.
+void PutAtaString(IdentifyBlock& block, int firstWord, int lastWord, const std::string& text);
+
+// An identify block holding the given serial (words 10-19) and model
+// (words 27-46).
+IdentifyBlock IdentifyWith(const std::string& serial, const std::string& model);
+
+struct ScriptedDrive {
+    bool opens = true;
+    bool versionQueryFails = false;
+    BYTE deviceMap = 0x01;
+    bool identifyFails = false;
+    IdentifyBlock identify{};
+};
+
+struct ScriptedAdapter {
+    std::string name;
+    std::string description;
+    std::vector<BYTE> address;  // at most 8 bytes
+    UINT type = MIB_IF_TYPE_ETHERNET;
+    std::string ipAddress = "0.0.0.0";
+    std::string ipMask = "0.0.0.0";
+    std::string gateway = "0.0.0.0";
+};
+
+struct RegistryValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+};
+
+// A REG_SZ value with its terminator.
+RegistryValue StringValue(const std::string& text);
+// A REG_DWORD value.
+RegistryValue DwordValue(DWORD value);
+// Any type and any raw bytes, terminator or none.
+RegistryValue RawValue(DWORD type, const std::string& bytes);
+
+struct Machine {
+    // Drives by number; a number not listed does not exist.
+    std::map<std::int32_t, ScriptedDrive> drives;
+
+    // The adapter list, in the system's order.
+    std::vector<ScriptedAdapter> adapters;
+    // The list gains an adapter between the size query and the read.
+    bool adapterListGrows = false;
+    // GlobalAlloc returns null.
+    bool allocationFails = false;
+
+    // The key HARDWARE\DESCRIPTION\System\CentralProcessor\0 of
+    // HKEY_LOCAL_MACHINE, and its values by name.
+    bool processorKeyExists = true;
+    bool processorKeyOpenExFails = false;  // RegOpenKeyExA refuses after RegOpenKeyA succeeded
+    std::map<std::string, RegistryValue> processorValues = {
+        {"ProcessorNameString", StringValue("Intel(R) Xeon(R) Processor @ 2.00GHz")},
+        {"Identifier", StringValue("x86 Family 6 Model 85 Stepping 4")},
+        {"VendorIdentifier", StringValue("GenuineIntel")},
+        {"~MHz", DwordValue(1995)},
+    };
+    DWORD processors = 4;
+
+    bool memoryStatusFails = false;
+    DWORDLONG totalPhys = 8ull << 30;
+    DWORDLONG availPhys = 3ull << 30;
+
+    // An absent name makes the call fail.
+    std::optional<std::string> computerName = std::string("TESTHOST");
+    std::optional<std::string> userName = std::string("tester");
+
+    bool socketStartupFails = false;
+    // The name service: each name's IPv4 addresses, dotted, in order. A name
+    // not listed does not resolve; an empty list resolves to no address.
+    std::map<std::string, std::vector<std::string>> resolver;
+};
+
+struct Call {
+    std::string operation;
+    std::string arguments;
+};
+
+// One DeviceIoControl call as the driver received it.
+struct IoControl {
+    DWORD code = 0;
+    std::vector<BYTE> input;  // the input block, as many bytes as its stated length
+    DWORD inputLength = 0;
+    DWORD outputLength = 0;
+    bool outputGiven = false;
+    bool bytesReturnedGiven = false;
+    bool overlapped = false;
+};
+
+class ScriptedSystem final : public System {
+public:
+    explicit ScriptedSystem(Machine machine = {});
+    ~ScriptedSystem() override;
+
+    const std::vector<Call>& calls() const { return calls_; }
+    std::vector<std::string> operations() const;
+    std::vector<std::string> callsOf(const std::string& operation) const;
+    const std::vector<IoControl>& ioControls() const { return ioControls_; }
+    // Everything still held, one line each; empty when all was released.
+    std::vector<std::string> held() const;
+
+    HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
+                       DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) override;
+    BOOL CloseHandle(HANDLE handle) override;
+    BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer,
+                         DWORD outBufferSize, LPDWORD bytesReturned, LPOVERLAPPED overlapped) override;
+    ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) override;
+    HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) override;
+    HGLOBAL GlobalFree(HGLOBAL block) override;
+    LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) override;
+    LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) override;
+    LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                          LPDWORD dataSize) override;
+    LONG RegCloseKey(HKEY key) override;
+    void GetSystemInfo(LPSYSTEM_INFO info) override;
+    BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) override;
+    BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) override;
+    BOOL GetUserNameA(LPSTR buffer, LPDWORD size) override;
+    int WSAStartup(WORD versionRequested, LPWSADATA data) override;
+    int WSACleanup() override;
+    hostent* gethostbyname(const char* name) override;
+    ULONG inet_addr(const char* text) override;
+    char* inet_ntoa(in_addr address) override;
+
+private:
+    void Record(std::string operation, std::string arguments);
+    void Misuse(const std::string& what);
+    BOOL AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned);
+    BOOL AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned);
+    bool IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) const;
+    void WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const;
+
+    Machine machine_;
+    std::vector<Call> calls_;
+    std::vector<IoControl> ioControls_;
+
+    std::map<HANDLE, std::int32_t> openDrives_;
+    std::uintptr_t nextHandle_ = 0x1000;
+    std::set<HKEY> openKeys_;
+    std::uintptr_t nextKey_ = 0x5000;
+    std::map<void*, std::size_t> blocks_;
+    int socketStartups_ = 0;
+    int adapterListReads_ = 0;
+
+    // The answers that Windows keeps per thread; here, per machine.
+    hostent lookupEntry_{};
+    std::vector<std::array<char, 4>> lookupAddresses_;
+    std::vector<char*> lookupAddressList_;
+    std::string lookupName_;
+    char dottedAddress_[16] = {};
+};
+
+}  // namespace kelvoran::testing
