@@ -1,0 +1,31 @@
+# Tests of the Windows build run under Wine, in a prefix of the build tree's
+# own. Every Windows executable registered with add_test runs through the
+# emulator below; tests that run wine themselves use KELVORAN_WINE_ENV.
+find_program(KELVORAN_WINE wine REQUIRED)
+find_program(KELVORAN_WINEBOOT wineboot REQUIRED)
+find_program(KELVORAN_WINESERVER wineserver REQUIRED)
+
+set(KELVORAN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(KELVORAN_WINE_ENV WINEPREFIX=${KELVORAN_WINEPREFIX} WINEDEBUG=-all)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${KELVORAN_WINE_ENV} ${KELVORAN_WINE})
+
+# Creating the prefix takes several seconds; doing it once, with its output
+# kept away from the test logs, keeps that cost out of the first test.
+# Wine's background server inherits the output of whoever starts it, so it is
+# stopped explicitly when the Windows tests are done.
+function(kelvoran_add_wine_fixture)
+  add_test(NAME wine.prefix.start
+    COMMAND sh -c "\"$0\" -E env ${KELVORAN_WINE_ENV} \"$1\" -i >/dev/null 2>&1 </dev/null"
+            ${CMAKE_COMMAND} ${KELVORAN_WINEBOOT})
+  set_tests_properties(wine.prefix.start PROPERTIES FIXTURES_SETUP wine)
+  add_test(NAME wine.prefix.stop
+    COMMAND sh -c "\"$0\" -E env ${KELVORAN_WINE_ENV} \"$1\" -k >/dev/null 2>&1 || true"
+            ${CMAKE_COMMAND} ${KELVORAN_WINESERVER})
+  set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine)
+endfunction()
+
+# Marks tests as needing the prefix; they share one wineserver, so they run
+# one at a time.
+function(kelvoran_wine_tests)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine-prefix)
+endfunction()
