@@ -1,0 +1,48 @@
+// The commands sent to a drive, built and judged as plain data: the ATA
+// identify commands through the SCSI ATA PASS-THROUGH(16) command, and the
+// NVMe Identify Controller admin command recast as ATA identify data.
+#pragma once
+
+#include <linux/nvme_ioctl.h>
+#include <scsi/sg.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kelvoran::linux_layer {
+
+constexpr std::size_t kAtaIdentifyBytes = 512;
+constexpr std::size_t kNvmeIdentifyBytes = 4096;
+constexpr std::size_t kSenseBytes = 32;
+
+using AtaIdentifyBlock = std::array<std::uint8_t, kAtaIdentifyBytes>;
+using NvmeIdentifyBlock = std::array<std::uint8_t, kNvmeIdentifyBytes>;
+using SenseBuffer = std::array<std::uint8_t, kSenseBytes>;
+using PassThroughCdb = std::array<std::uint8_t, 16>;
+
+// ATA PASS-THROUGH(16) for a PIO data-in command of one 512-byte block.
+// The 12-byte form is not used: its opcode 0xA1 is also a CD command (BLANK)
+// that a translating bridge may take as such.
+PassThroughCdb AtaIdentifyCdb(std::uint8_t command);
+
+// The SG_IO request that sends the command block and reads the data block.
+sg_io_hdr_t PassThroughRequest(PassThroughCdb& cdb, AtaIdentifyBlock& data, SenseBuffer& sense);
+
+// Whether a completed SG_IO request ran the ATA command without error. A
+// translating bridge may answer success with sense data ("ATA pass-through
+// information available"), so the ATA status in it decides.
+bool PassThroughSucceeded(const sg_io_hdr_t& request, std::span<const std::uint8_t> sense);
+
+// The Identify Controller admin command (opcode 0x06, CNS 1) into the data
+// block.
+nvme_admin_cmd IdentifyControllerCommand(NvmeIdentifyBlock& data);
+
+// ATA identify data that carries the controller's serial number (bytes 4-23)
+// in words 10-19 and its model number (bytes 24-63) in words 27-46, in ATA
+// string order (the first character of each pair in the word's high byte);
+// every other word is zero.
+AtaIdentifyBlock AtaIdentifyFromNvme(const NvmeIdentifyBlock& controller);
+
+}  // namespace kelvoran::linux_layer

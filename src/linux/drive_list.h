@@ -1,0 +1,41 @@
+// Which block devices are physical drives, and in what order: the pure part
+// of turning "\\.\PHYSICALDRIVE<n>" into a device node.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvoran::linux_layer {
+
+// One entry of /sys/block: the disk's name and the sysfs path it resolves
+// to (its device's place in the device tree).
+struct BlockEntry {
+    std::string name;
+    std::string devicePath;
+};
+
+// A whole disk backed by hardware. Software disks (loop, zram, device
+// mapper, md, nbd) live under /sys/devices/virtual; CD and DVD drives (sr*)
+// are not physical drives on Windows either.
+bool IsPhysicalDrive(const BlockEntry& entry);
+
+// Name order with runs of digits compared as numbers, so that nvme0n2
+// comes before nvme0n10.
+bool NaturalNameLess(std::string_view left, std::string_view right);
+
+// The names of the physical drives among the entries, drive 0 first.
+std::vector<std::string> PhysicalDriveNames(std::vector<BlockEntry> entries);
+
+// The device node of a disk: sysfs writes '/' in a disk's name as '!'
+// (cciss!c0d0 is /dev/cciss/c0d0).
+std::string DeviceNodePath(std::string_view diskName);
+
+// The drive number of "\\.\PHYSICALDRIVE<n>", n a decimal without sign or
+// leading zeros; the name is matched without regard to case, as Windows
+// matches object names. Anything else names no drive.
+std::optional<std::size_t> ParseDrivePath(const char* fileName);
+
+}  // namespace kelvoran::linux_layer
