@@ -1,0 +1,47 @@
+// The kernel's link, address and route tables, as the rtnetlink dump
+// messages carry them. Pure functions of the bytes received; messages of
+// other kinds and attributes not used are skipped.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kelvoran::linux_layer {
+
+struct LinkFacts {
+    int index = 0;
+    std::string name;
+    unsigned hardwareType = 0;  // ARPHRD_*
+    unsigned flags = 0;         // IFF_*
+    std::vector<std::uint8_t> address;
+    // From sysfs, filled in by the reader.
+    bool wireless = false;
+    std::string driver;
+};
+
+struct Ipv4AddressFacts {
+    int index = 0;
+    std::uint32_t address = 0;  // network byte order
+    unsigned prefixLength = 0;
+};
+
+// A next hop of an IPv4 default route of the main table.
+struct DefaultRouteFacts {
+    int index = 0;
+    std::uint32_t gateway = 0;  // network byte order; 0 for a route without one
+    std::uint32_t priority = 0;
+};
+
+using MessageBytes = std::span<const std::uint8_t>;
+
+// RTM_NEWLINK messages.
+std::vector<LinkFacts> ParseLinks(MessageBytes messages);
+// RTM_NEWADDR messages of family AF_INET, in the kernel's order.
+std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages);
+// RTM_NEWROUTE messages: the unicast IPv4 routes to 0.0.0.0/0 in the main
+// table, one entry for each next hop of a multipath route.
+std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages);
+
+}  // namespace kelvoran::linux_layer

@@ -1,0 +1,42 @@
+// Processor 0 as /proc/cpuinfo and cpufreq describe it, turned into the
+// four values Windows keeps under its CentralProcessor\0 key. Pure
+// functions of the text read; nothing here touches the system.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/win32_types.h"
+
+namespace kelvoran::linux_layer {
+
+// The "key : value" lines of cpuinfo, first occurrence of each key. That is
+// processor 0's block on x86, where every block repeats every key; on Arm
+// and RISC-V it also picks up the lines the kernel prints once for all
+// processors (before the first block or after the last).
+using CpuInfoFields = std::map<std::string, std::string, std::less<>>;
+CpuInfoFields ParseCpuInfoFields(std::string_view cpuinfo);
+
+// The cpufreq files of processor 0, as read (kHz), where the kernel has them.
+struct CpuFrequencyFiles {
+    std::optional<std::string> baseFrequency;
+    std::optional<std::string> maxFrequency;
+};
+
+struct ProcessorDescription {
+    std::string name;        // "ProcessorNameString"
+    std::string identifier;  // "Identifier"
+    std::string vendor;      // "VendorIdentifier"
+    DWORD megahertz = 0;     // "~MHz"; 0 when no source gives a clock rate
+};
+
+ProcessorDescription DescribeProcessor(std::string_view cpuinfo, const CpuFrequencyFiles& frequency);
+
+// A kHz figure of cpufreq as whole MHz, rounded to the nearest.
+std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz);
+// A decimal MHz figure of cpuinfo ("1995.312") rounded to the nearest whole MHz.
+std::optional<DWORD> RoundedMegahertz(std::string_view megahertz);
+
+}  // namespace kelvoran::linux_layer
