@@ -14,13 +14,18 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${KELVORAN_WINE_ENV} $
 # Wine's background server inherits the output of whoever starts it, so it is
 # stopped explicitly when the Windows tests are done.
 function(kelvoran_add_wine_fixture)
+  # The environment goes outside the shell: KELVORAN_WINE_ENV is a list, and
+  # inside the shell's text its separator would end the command there, and
+  # wine would quietly use the user's own prefix. The start fails unless the
+  # build tree's prefix exists afterwards.
   add_test(NAME wine.prefix.start
-    COMMAND sh -c "\"$0\" -E env ${KELVORAN_WINE_ENV} \"$1\" -i >/dev/null 2>&1 </dev/null"
-            ${CMAKE_COMMAND} ${KELVORAN_WINEBOOT})
+    COMMAND ${CMAKE_COMMAND} -E env ${KELVORAN_WINE_ENV}
+            sh -c "\"$0\" -i >/dev/null 2>&1 </dev/null && test -d \"$WINEPREFIX/drive_c/windows/system32\""
+            ${KELVORAN_WINEBOOT})
   set_tests_properties(wine.prefix.start PROPERTIES FIXTURES_SETUP wine)
   add_test(NAME wine.prefix.stop
-    COMMAND sh -c "\"$0\" -E env ${KELVORAN_WINE_ENV} \"$1\" -k >/dev/null 2>&1 || true"
-            ${CMAKE_COMMAND} ${KELVORAN_WINESERVER})
+    COMMAND ${CMAKE_COMMAND} -E env ${KELVORAN_WINE_ENV}
+            sh -c "\"$0\" -k >/dev/null 2>&1 || true" ${KELVORAN_WINESERVER})
   set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine)
 endfunction()
 
