@@ -483,8 +483,17 @@ BOOL ScriptedSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
     return TRUE;
 }
 
+// A failed name call leaves the buffer as it was, so only a buffer zeroed
+// beforehand reads as the empty name afterwards.
+void ScriptedSystem::ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size) {
+    if (std::any_of(buffer, buffer + size, [](char c) { return c != '\0'; })) {
+        Misuse(std::string(operation) + " was given a buffer that is not zero-filled");
+    }
+}
+
 BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
     Record("GetComputerNameA", "size=" + std::to_string(*size));
+    ExpectZeroedNameBuffer("GetComputerNameA", buffer, *size);
     if (!machine_.computerName) {
         return FALSE;
     }
@@ -500,6 +509,7 @@ BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
 
 BOOL ScriptedSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
     Record("GetUserNameA", "size=" + std::to_string(*size));
+    ExpectZeroedNameBuffer("GetUserNameA", buffer, *size);
     if (!machine_.userName) {
         return FALSE;
     }
