@@ -393,6 +393,10 @@ HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
 
 LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
     Record("RegOpenKeyA", Hex(key) + " " + Quoted(subKey));
+    return OpenProcessorKey(key, subKey, result);
+}
+
+LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result) {
     if (key != HKEY_LOCAL_MACHINE || !SameKeyPath(subKey, kProcessorKey) || !machine_.processorKeyExists) {
         return ERROR_FILE_NOT_FOUND;
     }
@@ -409,7 +413,7 @@ LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSA
     if (machine_.processorKeyOpenExFails) {
         return ERROR_ACCESS_DENIED;
     }
-    return RegOpenKeyA(key, subKey, result);
+    return OpenProcessorKey(key, subKey, result);
 }
 
 LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,

@@ -149,6 +149,7 @@ public:
 private:
     void Record(std::string operation, std::string arguments);
     void Misuse(const std::string& what);
+    LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result);
     void ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size);
     BOOL AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned);
     BOOL AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned);
