@@ -63,10 +63,10 @@ std::string TypeLabel(UINT type) {
         {1, "\xC6\xE4\xCB\xFC"},          // other
         {6, "\xD2\xD4\xCC\xAB\xCD\xF8"},  // Ethernet
         {9, "\xC1\xEE\xC5\xC6\xBB\xB7"},  // token ring
-        {15, "FDDI"},                     //
-        {23, "PPP"},                      //
-        {24, "\xBB\xD8\xC2\xB7"},         // loopback
-        {28, "Slip"},                     //
+        {15, "FDDI"},
+        {23, "PPP"},
+        {24, "\xBB\xD8\xC2\xB7"},  // loopback
+        {28, "Slip"},
     };
     const auto found = labels.find(type);
     return found != labels.end() ? found->second : "\xCE\xB4\xD6\xAA\xC0\xE0\xD0\xCD";  // type not in the table
