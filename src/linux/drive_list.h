@@ -10,8 +10,9 @@
 
 namespace kelvoran::linux_layer {
 
-// One entry of /sys/block: the disk's name and the sysfs path it resolves
-// to (its device's place in the device tree).
+// One entry of /sys/block: the disk's name and where its link leads, as
+// the kernel wrote it ("../devices/pci0000:00/.../block/sda"): the device's
+// place in the device tree.
 struct BlockEntry {
     std::string name;
     std::string devicePath;

@@ -1,9 +1,10 @@
 #include "drive_sysfs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,17 @@ using OwnedDirectory = std::unique_ptr<DIR, DirectoryCloser>;
 
 bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
 
-// Resolved rather than read as a link, so the test against the virtual
-// device tree holds whatever relative form the kernel gives the link.
-std::string ResolvedPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+// The link as the kernel wrote it ("../devices/..."): one system call, where
+// resolving it would take one a path component, and a count reads the list
+// twenty times. An entry that is no link (sysfs laid out the deprecated
+// way) names the disk's own directory.
+std::string LinkTarget(int directoryFd, const char* directory, const char* name) {
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(directoryFd, name, target, sizeof(target));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) {
+        return std::string(directory) + "/" + name;
+    }
+    return std::string(target, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -33,12 +40,11 @@ std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
     if (!listing) {
         return entries;
     }
+    const int directoryFd = dirfd(listing.get());
     while (const dirent* entry = readdir(listing.get())) {
-        if (IsDotEntry(entry->d_name)) {
-            continue;
+        if (!IsDotEntry(entry->d_name)) {
+            entries.push_back(BlockEntry{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name)});
         }
-        const std::string path = std::string(directory) + "/" + entry->d_name;
-        entries.push_back(BlockEntry{entry->d_name, ResolvedPath(path)});
     }
     return entries;
 }

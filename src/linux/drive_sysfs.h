@@ -7,8 +7,8 @@
 
 namespace kelvoran::linux_layer {
 
-// Every entry of the directory (normally /sys/block) with the path its link
-// resolves to; an unreadable directory gives none.
+// Every entry of the directory (normally /sys/block) with where its link
+// leads; an unreadable directory gives none.
 std::vector<BlockEntry> ReadBlockEntries(const char* directory);
 
 }  // namespace kelvoran::linux_layer

@@ -19,23 +19,23 @@ std::vector<BlockEntry> DevelopmentMachine() {
     std::vector<BlockEntry> entries;
     for (int i = 0; i < 8; ++i) {
         const std::string name = "loop" + std::to_string(i);
-        entries.push_back({name, "/sys/devices/virtual/block/" + name});
+        entries.push_back({name, "../devices/virtual/block/" + name});
     }
-    entries.push_back({"vda", "/sys/devices/pci0000:00/0000:00:02.0/virtio1/block/vda"});
-    entries.push_back({"zram0", "/sys/devices/virtual/block/zram0"});
+    entries.push_back({"vda", "../devices/pci0000:00/0000:00:02.0/virtio1/block/vda"});
+    entries.push_back({"zram0", "../devices/virtual/block/zram0"});
     return entries;
 }
 
 // /sys/block of the test guest, in the order readdir gave it.
 std::vector<BlockEntry> GuestMachine() {
     return {
-        {"vda", "/sys/devices/pci0000:00/0000:00:05.0/virtio0/block/vda"},
-        {"sr0", "/sys/devices/pci0000:00/0000:00:01.1/ata8/host7/target7:0:0/7:0:0:0/block/sr0"},
-        {"sdb", "/sys/devices/pci0000:00/0000:00:03.0/ata1/host0/target0:0:0/0:0:0:0/block/sdb"},
-        {"nvme0n1", "/sys/devices/pci0000:00/0000:00:04.0/nvme/nvme0/nvme0n1"},
-        {"sda", "/sys/devices/pci0000:00/0000:00:01.1/ata7/host6/target6:0:0/6:0:0:0/block/sda"},
-        {"dm-0", "/sys/devices/virtual/block/dm-0"},
-        {"md127", "/sys/devices/virtual/block/md127"},
+        {"vda", "../devices/pci0000:00/0000:00:05.0/virtio0/block/vda"},
+        {"sr0", "../devices/pci0000:00/0000:00:01.1/ata8/host7/target7:0:0/7:0:0:0/block/sr0"},
+        {"sdb", "../devices/pci0000:00/0000:00:03.0/ata1/host0/target0:0:0/0:0:0:0/block/sdb"},
+        {"nvme0n1", "../devices/pci0000:00/0000:00:04.0/nvme/nvme0/nvme0n1"},
+        {"sda", "../devices/pci0000:00/0000:00:01.1/ata7/host6/target6:0:0/6:0:0:0/block/sda"},
+        {"dm-0", "../devices/virtual/block/dm-0"},
+        {"md127", "../devices/virtual/block/md127"},
     };
 }
 
@@ -48,7 +48,7 @@ TEST(PhysicalDriveNames, KeepsHardwareDisksInNameOrder) {
 TEST(PhysicalDriveNames, ComparesNumbersAsNumbers) {
     std::vector<BlockEntry> entries;
     for (const char* name : {"nvme0n10", "nvme1n1", "nvme0n2", "mmcblk10", "mmcblk2", "sdb", "sda"}) {
-        entries.push_back({name, std::string("/sys/devices/pci0000:00/") + name});
+        entries.push_back({name, std::string("../devices/pci0000:00/") + name});
     }
     EXPECT_EQ(PhysicalDriveNames(entries),
               (Names{"mmcblk2", "mmcblk10", "nvme0n2", "nvme0n10", "nvme1n1", "sda", "sdb"}));
@@ -114,13 +114,12 @@ protected:
         std::filesystem::create_symlink("../" + deviceDirectory + "/" + name, root_ / "block" / name);
     }
     std::string BlockDirectory() const { return (root_ / "block").string(); }
-    std::string DevicesDirectory() const { return (std::filesystem::canonical(root_) / "devices").string() + "/"; }
 
 private:
     std::filesystem::path root_;
 };
 
-TEST_F(SysBlockFixture, ResolvesLinksIntoTheDeviceTree) {
+TEST_F(SysBlockFixture, ReadsWhereEachLinkLeads) {
     AddDisk("loop0", "devices/virtual/block");
     AddDisk("sdb", "devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block");
     AddDisk("sda", "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block");
@@ -129,10 +128,17 @@ TEST_F(SysBlockFixture, ResolvesLinksIntoTheDeviceTree) {
     const std::vector<BlockEntry> entries = ReadBlockEntries(BlockDirectory().c_str());
     ASSERT_EQ(entries.size(), 4u);
     for (const BlockEntry& entry : entries) {
-        EXPECT_TRUE(entry.devicePath.starts_with(DevicesDirectory())) << "left unresolved: " << entry.devicePath;
+        EXPECT_TRUE(entry.devicePath.starts_with("../devices/")) << entry.devicePath;
         EXPECT_TRUE(entry.devicePath.ends_with("/" + entry.name)) << entry.devicePath;
     }
     EXPECT_EQ(PhysicalDriveNames(entries), (Names{"sda", "sdb"}));
+}
+
+// Old kernels laid out /sys/block with the disks' own directories.
+TEST_F(SysBlockFixture, TakesDirectoriesAsDisks) {
+    AddDisk("loop0", "devices/virtual/block");
+    std::filesystem::create_directory(BlockDirectory() + "/hda");
+    EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), (Names{"hda"}));
 }
 
 TEST(ReadBlockEntries, MissingDirectoryGivesNothing) {
