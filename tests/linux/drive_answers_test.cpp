@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "linux/drive_answers.h"
@@ -21,6 +22,8 @@ struct BufferCase {
     DWORD outSize;
     std::optional<DWORD> error;
 };
+
+void PrintTo(const BufferCase& c, std::ostream* out) { *out << c.name; }
 
 class SmartBuffers : public ::testing::TestWithParam<BufferCase> {};
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct OutcomeCase {
     std::vector<std::uint8_t> sense;
     bool succeeded;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
 
 // Descriptor-format sense with one ATA status return descriptor.
 std::vector<std::uint8_t> DescriptorSense(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq,

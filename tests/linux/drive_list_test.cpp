@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,27 +76,36 @@ TEST(DeviceNodePath, TurnsSysfsSlashesBack) {
 }
 
 struct PathCase {
+    const char* name;
     const char* path;
     std::optional<std::size_t> number;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
 class ParseDrivePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ParseDrivePathTest, AcceptsOnlyPhysicalDriveNames) {
-    EXPECT_EQ(ParseDrivePath(GetParam().path), GetParam().number) << (GetParam().path ? GetParam().path : "null");
+    EXPECT_EQ(ParseDrivePath(GetParam().path), GetParam().number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ParseDrivePathTest,
-    ::testing::Values(
-        PathCase{"\\\\.\\PHYSICALDRIVE0", 0}, PathCase{"\\\\.\\PHYSICALDRIVE19", 19},
-        PathCase{"\\\\.\\PhysicalDrive7", 7}, PathCase{"\\\\.\\PHYSICALDRIVE999999999", 999999999},
-        PathCase{nullptr, std::nullopt}, PathCase{"", std::nullopt}, PathCase{"\\\\.\\PHYSICALDRIVE", std::nullopt},
-        PathCase{"\\\\.\\PHYSICALDRIVE-1", std::nullopt}, PathCase{"\\\\.\\PHYSICALDRIVE+1", std::nullopt},
-        PathCase{"\\\\.\\PHYSICALDRIVE01", std::nullopt}, PathCase{"\\\\.\\PHYSICALDRIVE1x", std::nullopt},
-        PathCase{"\\\\.\\PHYSICALDRIVE 1", std::nullopt}, PathCase{"\\\\.\\PHYSICALDRIVE1234567890", std::nullopt},
-        PathCase{"\\\\?\\PHYSICALDRIVE0", std::nullopt}, PathCase{"\\\\.\\CDROM0", std::nullopt},
-        PathCase{"/dev/sda", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Paths, ParseDrivePathTest,
+                         ::testing::Values(PathCase{"drive_0", "\\\\.\\PHYSICALDRIVE0", 0},
+                                           PathCase{"drive_19", "\\\\.\\PHYSICALDRIVE19", 19},
+                                           PathCase{"any_case", "\\\\.\\PhysicalDrive7", 7},
+                                           PathCase{"nine_digits", "\\\\.\\PHYSICALDRIVE999999999", 999999999},
+                                           PathCase{"null", nullptr, std::nullopt}, PathCase{"empty", "", std::nullopt},
+                                           PathCase{"no_number", "\\\\.\\PHYSICALDRIVE", std::nullopt},
+                                           PathCase{"negative", "\\\\.\\PHYSICALDRIVE-1", std::nullopt},
+                                           PathCase{"plus_sign", "\\\\.\\PHYSICALDRIVE+1", std::nullopt},
+                                           PathCase{"leading_zero", "\\\\.\\PHYSICALDRIVE01", std::nullopt},
+                                           PathCase{"trailing_letter", "\\\\.\\PHYSICALDRIVE1x", std::nullopt},
+                                           PathCase{"inner_space", "\\\\.\\PHYSICALDRIVE 1", std::nullopt},
+                                           PathCase{"ten_digits", "\\\\.\\PHYSICALDRIVE1234567890", std::nullopt},
+                                           PathCase{"other_namespace", "\\\\?\\PHYSICALDRIVE0", std::nullopt},
+                                           PathCase{"other_device", "\\\\.\\CDROM0", std::nullopt},
+                                           PathCase{"linux_node", "/dev/sda", std::nullopt}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 // A sysfs tree in a temporary directory: /sys/block entries are relative
 // links into the device tree.
