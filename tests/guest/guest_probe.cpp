@@ -18,6 +18,7 @@ namespace {
 using kelvoran::DWORD;
 using kelvoran::GETVERSIONINPARAMS;
 using kelvoran::HANDLE;
+using kelvoran::SENDCMDINPARAMS;
 
 // What a field holds when the call left it alone.
 constexpr char kUntouched[] = "-";
@@ -30,6 +31,25 @@ void ReportDisk(std::int32_t number) {
     std::memcpy(record.serial, kUntouched, sizeof(kUntouched));
     GetHardDiskInfo(&record);
     std::printf("KV:disk %d model=[%s] serial=[%s]\n", number, record.model, record.serial);
+}
+
+// IDENTIFY PACKET DEVICE, which a disk refuses: the layer must see the
+// refusal in the pass-through's answer rather than hand back a block.
+void ReportPacketIdentify(std::int32_t number, HANDLE drive) {
+    SENDCMDINPARAMS command{};
+    command.cBufferSize = 512;
+    command.irDriveRegs.bSectorCountReg = 1;
+    command.irDriveRegs.bSectorNumberReg = 1;
+    command.irDriveRegs.bDriveHeadReg = 0xA0;
+    command.irDriveRegs.bCommandReg = 0xA1;
+    std::uint8_t answer[528] = {};
+    DWORD returned = 0;
+    if (kelvoran::linux_layer::DriveIoControl(drive, kelvoran::SMART_RCV_DRIVE_DATA, &command, sizeof(command) - 1,
+                                              answer, sizeof(answer), &returned, nullptr)) {
+        std::printf("KV:packet-identify %d ok bytes=%u\n", number, returned);
+    } else {
+        std::printf("KV:packet-identify %d error=%u\n", number, kelvoran::linux_layer::LastDriveError());
+    }
 }
 
 // The SMART version query as the layer answers it, with the error code the
@@ -52,6 +72,7 @@ void ReportVersion(std::int32_t number) {
     } else {
         std::printf("KV:version %d error=%u\n", number, kelvoran::linux_layer::LastDriveError());
     }
+    ReportPacketIdentify(number, drive);
     kelvoran::linux_layer::CloseDriveHandle(drive);
 }
 

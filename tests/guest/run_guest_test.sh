@@ -220,6 +220,11 @@ check_report() {
         expect_line "KV:version $number map=0x01 bytes=24"
     done
     expect_line "KV:version 3 error=50"
+    # A disk refuses IDENTIFY PACKET DEVICE, and an NVMe drive has no packet
+    # identity: neither may come back as identify data.
+    expect_line "KV:packet-identify 0 error=87"
+    expect_line "KV:packet-identify 1 error=1117"
+    expect_line "KV:packet-identify 2 error=1117"
     expect_line "KV:version 4 open-error=2"
     ! grep -qF "$cdrom_serial" <<<"$facts" || fail "the CD-ROM was reported as a drive"
     # Without root no drive opens, as on Windows without administrator rights.

@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   FixedSense(0x01, 0x00, 0x1D, 0x50), true},
                       OutcomeCase{"device_aborted_command", kCheckCondition, 0, kDriverSense,
                                   DescriptorSense(0x0B, 0x00, 0x00, 0x51), false},
+                      // What libata answered in the test guest when a disk refused 0xA1.
+                      OutcomeCase{"libata_aborted_fixed_sense", kCheckCondition, 0, kDriverSense,
+                                  FixedSense(0x0B, 0x00, 0x00, 0x51), false},
                       OutcomeCase{"info_sense_with_error_bit", kCheckCondition, 0, kDriverSense,
                                   DescriptorSense(0x01, 0x00, 0x1D, 0x51), false},
                       OutcomeCase{"info_sense_with_device_fault", kCheckCondition, 0, kDriverSense,
