@@ -3,6 +3,7 @@
 // that moves between two readings is compared with a tolerance.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdio>
@@ -153,11 +154,11 @@ TEST_F(CrossCheck, EveryExportIsFoundAndNothingElse) {
 TEST_F(CrossCheck, AdaptersMatchIpAddr) {
     SKIP_WITHOUT("ip");
     SKIP_WITHOUT("jq");
-    const auto listed =
-        Shell("ip -j addr show | jq -r 'sort_by(.ifindex) | .[] | select(.link_type != \"loopback\") | "
-            "(.addr_info | map(select(.family == \"inet\")) | .[0]) as $a | "
-            "[.ifname, (.address // \"\"), (if $a then \"\\($a.local)\\t\\($a.prefixlen)\" else \"0.0.0.0\\t0\" end)] "
-            "| join(\"\\t\")'");
+    const auto listed = Shell(
+        "ip -j addr show | jq -r 'sort_by(.ifindex) | .[] | select(.link_type != \"loopback\") | "
+        "(.addr_info | map(select(.family == \"inet\")) | .[0]) as $a | "
+        "[.ifname, (.address // \"\"), (if $a then \"\\($a.local)\\t\\($a.prefixlen)\" else \"0.0.0.0\\t0\" end)] "
+        "| join(\"\\t\")'");
     ASSERT_TRUE(listed);
     const auto rows = TabRows(*listed);
     ASSERT_EQ(library.Find<KelvoranGetAdapterNumFn>("GetAdapterNum")(), static_cast<int32_t>(rows.size()));
@@ -176,9 +177,9 @@ TEST_F(CrossCheck, AdaptersMatchIpAddr) {
 TEST_F(CrossCheck, GatewaysMatchIpRoute) {
     SKIP_WITHOUT("ip");
     SKIP_WITHOUT("jq");
-    const auto listed =
-        Shell("ip -j route show default | jq -r '.[] | select(.dev) | [.dev, (.gateway // \"0.0.0.0\"), "
-            "((.metric // 0) | tostring)] | join(\"\\t\")'");
+    const auto listed = Shell(
+        "ip -j route show default | jq -r '.[] | select(.dev) | [.dev, (.gateway // \"0.0.0.0\"), "
+        "((.metric // 0) | tostring)] | join(\"\\t\")'");
     ASSERT_TRUE(listed);
     std::map<std::string, std::pair<long, std::string>> best;  // device: metric, gateway
     for (const auto& row : TabRows(*listed)) {
@@ -218,10 +219,6 @@ TEST_F(CrossCheck, ProcessorMatchesCpuinfoAndGetconf) {
     SKIP_WITHOUT("getconf");
     const auto online = Shell("getconf _NPROCESSORS_ONLN");
     ASSERT_TRUE(online);
-    SYSTEM_INFO info{};
-    HostSystem().GetSystemInfo(&info);
-    EXPECT_EQ(info.dwNumberOfProcessors, std::stoul(*online));
-
     const auto modelName = CpuInfoField("model name");
     const auto vendor = CpuInfoField("vendor_id");
     const auto cpuMhz = CpuInfoField("cpu MHz");
@@ -254,10 +251,32 @@ TEST_F(CrossCheck, NamesMatchHostnameAndId) {
     SKIP_WITHOUT("hostname");
     SKIP_WITHOUT("id");
     const auto hostname = Shell("hostname");
-    const auto user = Shell("id -un");
-    ASSERT_TRUE(hostname && user);
+    ASSERT_TRUE(hostname);
     EXPECT_EQ(String("GetHostName"), FirstLine(*hostname));
-    EXPECT_EQ(String("GetCurUserName"), FirstLine(*user));
+    // id fails for a user the user database does not know; the name is then empty.
+    const auto user = Shell("id -un 2>/dev/null");
+    EXPECT_EQ(String("GetCurUserName"), user ? FirstLine(*user) : "");
+}
+
+TEST(ProcessorCount, IsTheMachinesWhateverThisThreadMayRunOn) {
+    SKIP_WITHOUT("getconf");
+    const auto online = Shell("getconf _NPROCESSORS_ONLN");
+    ASSERT_TRUE(online);
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    SYSTEM_INFO info{};
+    HostSystem().GetSystemInfo(&info);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+    EXPECT_EQ(info.dwNumberOfProcessors, std::stoul(*online));
 }
 
 TEST_F(CrossCheck, AddressMatchesGetentOfTheHostName) {
