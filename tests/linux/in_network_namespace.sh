@@ -15,5 +15,6 @@ if ! ip netns add "$namespace"; then
     echo "skipped: this kernel refused a network namespace"
     exit 77
 fi
-trap 'ip netns delete "$namespace"' EXIT INT TERM
+trap 'ip netns delete "$namespace"' EXIT
+trap 'exit 130' INT TERM
 ip netns exec "$namespace" "$@"
