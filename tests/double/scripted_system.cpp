@@ -332,7 +332,7 @@ void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t cou
         CopyBounded(entry.AdapterName, adapter.name);
         CopyBounded(entry.Description, adapter.description);
         entry.AddressLength = static_cast<UINT>(std::min<std::size_t>(adapter.address.size(), sizeof(entry.Address)));
-        std::memcpy(entry.Address, adapter.address.data(), entry.AddressLength);
+        std::copy_n(adapter.address.begin(), entry.AddressLength, entry.Address);
         entry.Type = adapter.type;
         CopyBounded(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
         CopyBounded(entry.IpAddressList.IpMask.String, adapter.ipMask);
@@ -450,7 +450,7 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
         *dataSize = size;
         return ERROR_MORE_DATA;
     }
-    std::memcpy(data, value.bytes.data(), size);
+    std::copy(value.bytes.begin(), value.bytes.end(), data);
     *dataSize = size;
     return ERROR_SUCCESS;
 }
