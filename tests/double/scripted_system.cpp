@@ -1,6 +1,6 @@
 #include "double/scripted_system.h"
 
-#include <gtest/gtest.h>
+#include "double/failure_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -172,7 +172,7 @@ ScriptedSystem::~ScriptedSystem() {
         std::free(block);
     }
     for (const std::string& line : held()) {
-        ADD_FAILURE() << "still held after the call: " << line;
+        ReportDoubleFailure("still held after the call: " + line);
     }
 }
 
@@ -215,7 +215,7 @@ void ScriptedSystem::Record(std::string operation, std::string arguments) {
     calls_.push_back(Call{std::move(operation), std::move(arguments)});
 }
 
-void ScriptedSystem::Misuse(const std::string& what) { ADD_FAILURE() << "system misused: " << what; }
+void ScriptedSystem::Misuse(const std::string& what) { ReportDoubleFailure("system misused: " + what); }
 
 HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
