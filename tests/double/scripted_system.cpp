@@ -46,6 +46,12 @@ void CopyBounded(char (&field)[Width], const std::string& text) {
     std::memcpy(field, text.data(), std::min(text.size(), Width - 1));
 }
 
+template <std::size_t Width>
+void CopyFillingArray(char (&field)[Width], const std::string& text) {
+    std::memset(field, 0, Width);
+    std::memcpy(field, text.data(), std::min(text.size(), Width));
+}
+
 // The classic inet_addr parser: one to four parts, each decimal, octal
 // (leading 0) or hexadecimal (leading 0x); the last part fills the bytes
 // that remain.
@@ -168,15 +174,17 @@ RegistryValue RawValue(DWORD type, const std::string& bytes) {
 ScriptedSystem::ScriptedSystem(Machine machine) : machine_(std::move(machine)) {}
 
 ScriptedSystem::~ScriptedSystem() {
-    for (auto& [block, size] : blocks_) {
+    const std::vector<std::string> lines = held();
+    for (auto& [block, info] : blocks_) {
         std::free(block);
     }
-    for (const std::string& line : held()) {
+    for (const std::string& line : lines) {
         ReportDoubleFailure("still held after the call: " + line);
     }
 }
 
 std::vector<std::string> ScriptedSystem::operations() const {
+    const std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     for (const Call& call : calls_) {
         names.push_back(call.operation);
@@ -185,6 +193,7 @@ std::vector<std::string> ScriptedSystem::operations() const {
 }
 
 std::vector<std::string> ScriptedSystem::callsOf(const std::string& operation) const {
+    const std::lock_guard lock(mutex_);
     std::vector<std::string> arguments;
     for (const Call& call : calls_) {
         if (call.operation == operation) {
@@ -195,18 +204,37 @@ std::vector<std::string> ScriptedSystem::callsOf(const std::string& operation) c
 }
 
 std::vector<std::string> ScriptedSystem::held() const {
+    const std::lock_guard lock(mutex_);
+    return HeldLines(std::nullopt);
+}
+
+std::vector<std::string> ScriptedSystem::heldByThisThread() const {
+    const std::lock_guard lock(mutex_);
+    return HeldLines(std::this_thread::get_id());
+}
+
+std::vector<std::string> ScriptedSystem::HeldLines(const std::optional<std::thread::id>& owner) const {
+    const auto counts = [&](std::thread::id holder) { return !owner || *owner == holder; };
     std::vector<std::string> lines;
-    for (const auto& [handle, number] : openDrives_) {
-        lines.push_back("handle " + Hex(handle) + " of drive " + std::to_string(number));
+    for (const auto& [handle, drive] : openDrives_) {
+        if (counts(drive.owner)) {
+            lines.push_back("handle " + Hex(handle) + " of drive " + std::to_string(drive.number));
+        }
     }
-    for (HKEY key : openKeys_) {
-        lines.push_back("registry key " + Hex(key));
+    for (const auto& [key, holder] : openKeys_) {
+        if (counts(holder)) {
+            lines.push_back("registry key " + Hex(key));
+        }
     }
-    for (const auto& [block, size] : blocks_) {
-        lines.push_back("heap block of " + std::to_string(size) + " bytes");
+    for (const auto& [block, info] : blocks_) {
+        if (counts(info.owner)) {
+            lines.push_back("heap block of " + std::to_string(info.bytes) + " bytes");
+        }
     }
-    if (socketStartups_ > 0) {
-        lines.push_back(std::to_string(socketStartups_) + " socket start-up(s)");
+    for (const auto& [holder, startups] : socketStartups_) {
+        if (counts(holder) && startups > 0) {
+            lines.push_back(std::to_string(startups) + " socket start-up(s)");
+        }
     }
     return lines;
 }
@@ -217,9 +245,18 @@ void ScriptedSystem::Record(std::string operation, std::string arguments) {
 
 void ScriptedSystem::Misuse(const std::string& what) { ReportDoubleFailure("system misused: " + what); }
 
+bool ScriptedSystem::HeldByAnotherThread(std::thread::id owner, const std::string& what) {
+    if (owner == std::this_thread::get_id()) {
+        return false;
+    }
+    Misuse(what + " that another thread holds");
+    return true;
+}
+
 HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                                    DWORD flagsAndAttributes, HANDLE templateFile) {
+    const std::lock_guard lock(mutex_);
     Record("CreateFileA", Quoted(fileName) + " access=" + Hex(desiredAccess) + " share=" + Hex(shareMode) +
                               " security=" + Hex(securityAttributes) +
                               " disposition=" + std::to_string(creationDisposition) +
@@ -230,7 +267,7 @@ HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD s
         if (fileName != nullptr && std::strcmp(fileName, path) == 0 && drive.opens) {
             const HANDLE handle = reinterpret_cast<HANDLE>(nextHandle_);
             nextHandle_ += 4;
-            openDrives_[handle] = number;
+            openDrives_[handle] = HeldDrive{number, std::this_thread::get_id()};
             return handle;
         }
     }
@@ -238,17 +275,24 @@ HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD s
 }
 
 BOOL ScriptedSystem::CloseHandle(HANDLE handle) {
+    const std::lock_guard lock(mutex_);
     Record("CloseHandle", Hex(handle));
-    if (openDrives_.erase(handle) == 0) {
+    const auto open = openDrives_.find(handle);
+    if (open == openDrives_.end()) {
         Misuse("CloseHandle of a handle not held: " + Hex(handle));
         return FALSE;
     }
+    if (HeldByAnotherThread(open->second.owner, "CloseHandle of a handle")) {
+        return FALSE;
+    }
+    openDrives_.erase(open);
     return TRUE;
 }
 
 BOOL ScriptedSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
                                      LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
                                      LPOVERLAPPED overlapped) {
+    const std::lock_guard lock(mutex_);
     Record("DeviceIoControl", Hex(device) + " code=" + Hex(ioControlCode) + " in=" + std::to_string(inBufferSize) +
                                   " out=" + std::to_string(outBufferSize));
     IoControl control;
@@ -269,11 +313,14 @@ BOOL ScriptedSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID 
         Misuse("DeviceIoControl on a handle not held: " + Hex(device));
         return FALSE;
     }
+    if (HeldByAnotherThread(open->second.owner, "DeviceIoControl on a handle")) {
+        return FALSE;
+    }
     if (bytesReturned == nullptr && overlapped == nullptr) {
         Misuse("DeviceIoControl without overlap needs a byte count");
         return FALSE;
     }
-    const ScriptedDrive& drive = machine_.drives.at(open->second);
+    const ScriptedDrive& drive = machine_.drives.at(open->second.number);
     switch (ioControlCode) {
     case SMART_GET_VERSION:
         return AnswerVersionQuery(drive, outBuffer, outBufferSize, bytesReturned);
@@ -314,9 +361,10 @@ BOOL ScriptedSystem::AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LP
     return TRUE;
 }
 
-bool ScriptedSystem::IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) const {
+bool ScriptedSystem::IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) {
     const auto found = blocks_.find(const_cast<void*>(block));
-    return found != blocks_.end() && found->second >= bytes;
+    return found != blocks_.end() && found->second.bytes >= bytes &&
+           !HeldByAnotherThread(found->second.owner, "a heap block");
 }
 
 void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const {
@@ -338,13 +386,27 @@ void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t cou
         CopyBounded(entry.IpAddressList.IpMask.String, adapter.ipMask);
         CopyBounded(entry.GatewayList.IpAddress.String, adapter.gateway);
         CopyBounded(entry.GatewayList.IpMask.String, std::string("255.255.255.255"));
+        if (machine_.adapterTextsFillArrays) {
+            CopyFillingArray(entry.AdapterName, adapter.name);
+            CopyFillingArray(entry.Description, adapter.description);
+            CopyFillingArray(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
+            CopyFillingArray(entry.IpAddressList.IpMask.String, adapter.ipMask);
+            CopyFillingArray(entry.GatewayList.IpAddress.String, adapter.gateway);
+        }
     }
 }
 
 ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {
+    const std::lock_guard lock(mutex_);
     Record("GetAdaptersInfo", Hex(adapterInfo) + " size=" + (sizePointer ? std::to_string(*sizePointer) : "null"));
     if (sizePointer == nullptr) {
         return ERROR_INVALID_PARAMETER;
+    }
+    if (adapterInfo == nullptr && machine_.adapterSizeQueryError) {
+        return *machine_.adapterSizeQueryError;
+    }
+    if (adapterInfo != nullptr && machine_.adapterReadError) {
+        return *machine_.adapterReadError;
     }
     const bool grown = machine_.adapterListGrows && adapterListReads_++ > 0;
     const std::size_t count = machine_.adapters.size() + (grown ? 1 : 0);
@@ -365,6 +427,7 @@ ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizeP
 }
 
 HGLOBAL ScriptedSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
+    const std::lock_guard lock(mutex_);
     Record("GlobalAlloc", "flags=" + Hex(flags) + " bytes=" + std::to_string(bytes));
     if (machine_.allocationFails) {
         return nullptr;
@@ -372,11 +435,12 @@ HGLOBAL ScriptedSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
     // A block without GMEM_ZEROINIT holds leftovers; make them visible.
     std::memset(block, (flags & GMEM_ZEROINIT) ? 0 : 0xCD, bytes == 0 ? 1 : bytes);
-    blocks_[block] = bytes;
+    blocks_[block] = HeldBlock{bytes, std::this_thread::get_id()};
     return block;
 }
 
 HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
+    const std::lock_guard lock(mutex_);
     Record("GlobalFree", block == nullptr ? "null" : "block");
     if (block == nullptr) {
         return nullptr;
@@ -386,12 +450,16 @@ HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
         Misuse("GlobalFree of a block not held");
         return block;
     }
+    if (HeldByAnotherThread(found->second.owner, "GlobalFree of a block")) {
+        return block;
+    }
     std::free(found->first);
     blocks_.erase(found);
     return nullptr;
 }
 
 LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+    const std::lock_guard lock(mutex_);
     Record("RegOpenKeyA", Hex(key) + " " + Quoted(subKey));
     return OpenProcessorKey(key, subKey, result);
 }
@@ -402,12 +470,13 @@ LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result) {
     }
     const HKEY opened = reinterpret_cast<HKEY>(nextKey_);
     nextKey_ += 4;
-    openKeys_.insert(opened);
+    openKeys_[opened] = std::this_thread::get_id();
     *result = opened;
     return ERROR_SUCCESS;
 }
 
 LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) {
+    const std::lock_guard lock(mutex_);
     Record("RegOpenKeyExA",
            Hex(key) + " " + Quoted(subKey) + " options=" + std::to_string(options) + " access=" + Hex(desired));
     if (machine_.processorKeyOpenExFails) {
@@ -418,15 +487,24 @@ LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSA
 
 LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                       LPDWORD dataSize) {
+    const std::lock_guard lock(mutex_);
     Record("RegQueryValueExA", Hex(key) + " " + Quoted(valueName) +
                                    " size=" + (dataSize ? std::to_string(*dataSize) : "null") +
                                    (type ? " type-slot" : " no-type-slot"));
-    if (openKeys_.count(key) == 0) {
+    const auto open = openKeys_.find(key);
+    if (open == openKeys_.end()) {
         Misuse("RegQueryValueExA on a key not held");
+        return ERROR_INVALID_HANDLE;
+    }
+    if (HeldByAnotherThread(open->second, "RegQueryValueExA on a key")) {
         return ERROR_INVALID_HANDLE;
     }
     if (reserved != nullptr) {
         return ERROR_INVALID_PARAMETER;
+    }
+    const auto failing = machine_.processorValueErrors.find(valueName == nullptr ? "" : valueName);
+    if (failing != machine_.processorValueErrors.end()) {
+        return failing->second;
     }
     const auto found = machine_.processorValues.find(valueName == nullptr ? "" : valueName);
     if (found == machine_.processorValues.end()) {
@@ -456,15 +534,22 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
 }
 
 LONG ScriptedSystem::RegCloseKey(HKEY key) {
+    const std::lock_guard lock(mutex_);
     Record("RegCloseKey", Hex(key));
-    if (openKeys_.erase(key) == 0) {
+    const auto open = openKeys_.find(key);
+    if (open == openKeys_.end()) {
         Misuse("RegCloseKey of a key not held");
         return ERROR_INVALID_HANDLE;
     }
+    if (HeldByAnotherThread(open->second, "RegCloseKey of a key")) {
+        return ERROR_INVALID_HANDLE;
+    }
+    openKeys_.erase(open);
     return ERROR_SUCCESS;
 }
 
 void ScriptedSystem::GetSystemInfo(LPSYSTEM_INFO info) {
+    const std::lock_guard lock(mutex_);
     Record("GetSystemInfo", "");
     const SYSTEM_INFO zero{};
     if (std::memcmp(info, &zero, sizeof(zero)) != 0) {
@@ -476,6 +561,7 @@ void ScriptedSystem::GetSystemInfo(LPSYSTEM_INFO info) {
 }
 
 BOOL ScriptedSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
+    const std::lock_guard lock(mutex_);
     Record("GlobalMemoryStatusEx", "length=" + std::to_string(status->dwLength));
     if (status->dwLength != sizeof(MEMORYSTATUSEX) || machine_.memoryStatusFails) {
         return FALSE;
@@ -496,6 +582,7 @@ void ScriptedSystem::ExpectZeroedNameBuffer(const char* operation, const char* b
 }
 
 BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
+    const std::lock_guard lock(mutex_);
     Record("GetComputerNameA", "size=" + std::to_string(*size));
     ExpectZeroedNameBuffer("GetComputerNameA", buffer, *size);
     if (!machine_.computerName) {
@@ -512,6 +599,7 @@ BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
 }
 
 BOOL ScriptedSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
+    const std::lock_guard lock(mutex_);
     Record("GetUserNameA", "size=" + std::to_string(*size));
     ExpectZeroedNameBuffer("GetUserNameA", buffer, *size);
     if (!machine_.userName) {
@@ -528,6 +616,7 @@ BOOL ScriptedSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
 }
 
 int ScriptedSystem::WSAStartup(WORD versionRequested, LPWSADATA data) {
+    const std::lock_guard lock(mutex_);
     Record("WSAStartup", Hex(versionRequested));
     if (machine_.socketStartupFails) {
         return kWsaSysNotReady;
@@ -535,62 +624,69 @@ int ScriptedSystem::WSAStartup(WORD versionRequested, LPWSADATA data) {
     std::memset(data, 0, sizeof(*data));
     data->wVersion = versionRequested;
     data->wHighVersion = MAKEWORD(2, 2);
-    ++socketStartups_;
+    ++socketStartups_[std::this_thread::get_id()];
     return 0;
 }
 
 int ScriptedSystem::WSACleanup() {
+    const std::lock_guard lock(mutex_);
     Record("WSACleanup", "");
-    if (socketStartups_ == 0) {
-        Misuse("WSACleanup without a start-up");
+    int& startups = socketStartups_[std::this_thread::get_id()];
+    if (startups == 0) {
+        Misuse("WSACleanup without a start-up on this thread");
         return kSocketError;
     }
-    --socketStartups_;
+    --startups;
     return 0;
 }
 
 hostent* ScriptedSystem::gethostbyname(const char* name) {
+    const std::lock_guard lock(mutex_);
     Record("gethostbyname", Quoted(name));
-    if (socketStartups_ == 0) {
-        Misuse("gethostbyname before the socket library started");
+    if (socketStartups_[std::this_thread::get_id()] == 0) {
+        Misuse("gethostbyname before the socket library started on this thread");
         return nullptr;
     }
     const auto found = machine_.resolver.find(name == nullptr ? "" : name);
     if (found == machine_.resolver.end()) {
         return nullptr;
     }
-    lookupName_ = found->first;
-    lookupAddresses_.clear();
+    ThreadAnswers& answers = answers_[std::this_thread::get_id()];
+    answers.name = found->first;
+    answers.addresses.clear();
     for (const std::string& dotted : found->second) {
         const ULONG address = NetworkOrder(ParseDotted(dotted.c_str()).value_or(0));
         std::array<char, 4> bytes;
         std::memcpy(bytes.data(), &address, bytes.size());
-        lookupAddresses_.push_back(bytes);
+        answers.addresses.push_back(bytes);
     }
-    lookupAddressList_.clear();
-    for (auto& bytes : lookupAddresses_) {
-        lookupAddressList_.push_back(bytes.data());
+    answers.addressList.clear();
+    for (auto& bytes : answers.addresses) {
+        answers.addressList.push_back(bytes.data());
     }
-    lookupAddressList_.push_back(nullptr);
-    lookupEntry_ = hostent{};
-    lookupEntry_.h_name = lookupName_.data();
-    lookupEntry_.h_addrtype = 2;  // AF_INET
-    lookupEntry_.h_length = 4;
-    lookupEntry_.h_addr_list = lookupAddressList_.data();
-    return &lookupEntry_;
+    answers.addressList.push_back(nullptr);
+    answers.entry = hostent{};
+    answers.entry.h_name = answers.name.data();
+    answers.entry.h_addrtype = 2;  // AF_INET
+    answers.entry.h_length = 4;
+    answers.entry.h_addr_list = answers.addressList.data();
+    return &answers.entry;
 }
 
 ULONG ScriptedSystem::inet_addr(const char* text) {
+    const std::lock_guard lock(mutex_);
     Record("inet_addr", Quoted(text));
     const auto host = ParseDotted(text);
     return host ? NetworkOrder(*host) : 0xFFFFFFFFu;  // INADDR_NONE
 }
 
 char* ScriptedSystem::inet_ntoa(in_addr address) {
+    const std::lock_guard lock(mutex_);
     const auto& b = address.S_un.S_un_b;
-    std::snprintf(dottedAddress_, sizeof(dottedAddress_), "%u.%u.%u.%u", b.s_b1, b.s_b2, b.s_b3, b.s_b4);
-    Record("inet_ntoa", dottedAddress_);
-    return dottedAddress_;
+    char* dotted = answers_[std::this_thread::get_id()].dotted;
+    std::snprintf(dotted, sizeof(ThreadAnswers::dotted), "%u.%u.%u.%u", b.s_b1, b.s_b2, b.s_b3, b.s_b4);
+    Record("inet_ntoa", dotted);
+    return dotted;
 }
 
 }  // namespace kelvoran::testing

@@ -3,14 +3,22 @@
 // test when anything acquired through it (a drive handle, a registry key, a
 // heap block, a socket start-up) is still held when it is destroyed, or when
 // the logic releases something it never held.
+//
+// One instance may serve many threads at once. Each operation runs under one
+// lock, and everything held is kept with the thread that acquired it: a
+// thread that releases what another holds is misuse, and heldByThisThread()
+// proves that one thread's call gave back all it took while others are still
+// in theirs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/system.h"
@@ -66,8 +74,16 @@ struct Machine {
     std::vector<ScriptedAdapter> adapters;
     // The list gains an adapter between the size query and the read.
     bool adapterListGrows = false;
+    // The size query (the call without a buffer) fails with this error and
+    // reports no size.
+    std::optional<ULONG> adapterSizeQueryError;
+    // The read into the block fails with this error.
+    std::optional<ULONG> adapterReadError;
     // GlobalAlloc returns null.
     bool allocationFails = false;
+    // The adapters' texts fill their whole arrays, with no terminator when a
+    // text is that long.
+    bool adapterTextsFillArrays = false;
 
     // The key HARDWARE\DESCRIPTION\System\CentralProcessor\0 of
     // HKEY_LOCAL_MACHINE, and its values by name.
@@ -79,6 +95,8 @@ struct Machine {
         {"VendorIdentifier", StringValue("GenuineIntel")},
         {"~MHz", DwordValue(1995)},
     };
+    // Values whose query fails with the given error, whether stored or not.
+    std::map<std::string, LONG> processorValueErrors;
     DWORD processors = 4;
 
     bool memoryStatusFails = false;
@@ -116,12 +134,16 @@ public:
     explicit ScriptedSystem(Machine machine = {});
     ~ScriptedSystem() override;
 
+    // calls() and ioControls() give the records themselves: read them only
+    // once no other thread is calling.
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<std::string> operations() const;
     std::vector<std::string> callsOf(const std::string& operation) const;
     const std::vector<IoControl>& ioControls() const { return ioControls_; }
     // Everything still held, one line each; empty when all was released.
     std::vector<std::string> held() const;
+    // What the calling thread acquired and still holds.
+    std::vector<std::string> heldByThisThread() const;
 
     HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
                        DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) override;
@@ -147,33 +169,52 @@ public:
     char* inet_ntoa(in_addr address) override;
 
 private:
+    struct HeldDrive {
+        std::int32_t number;
+        std::thread::id owner;
+    };
+    struct HeldBlock {
+        std::size_t bytes;
+        std::thread::id owner;
+    };
+    // The answers that Windows keeps per thread: the last lookup's entry and
+    // the text inet_ntoa returns, valid until that thread's next call.
+    struct ThreadAnswers {
+        hostent entry{};
+        std::vector<std::array<char, 4>> addresses;
+        std::vector<char*> addressList;
+        std::string name;
+        char dotted[16] = {};
+    };
+
+    // The callers of these hold mutex_.
+    std::vector<std::string> HeldLines(const std::optional<std::thread::id>& owner) const;
+    bool HeldByAnotherThread(std::thread::id owner, const std::string& what);
     void Record(std::string operation, std::string arguments);
     void Misuse(const std::string& what);
     LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result);
     void ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size);
     BOOL AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned);
     BOOL AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned);
-    bool IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) const;
+    bool IsHeldBlockOfAtLeast(const void* block, std::size_t bytes);
     void WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const;
 
+    mutable std::mutex mutex_;
     Machine machine_;
     std::vector<Call> calls_;
     std::vector<IoControl> ioControls_;
 
-    std::map<HANDLE, std::int32_t> openDrives_;
+    std::map<HANDLE, HeldDrive> openDrives_;
     std::uintptr_t nextHandle_ = 0x1000;
-    std::set<HKEY> openKeys_;
+    std::map<HKEY, std::thread::id> openKeys_;
     std::uintptr_t nextKey_ = 0x5000;
-    std::map<void*, std::size_t> blocks_;
-    int socketStartups_ = 0;
+    std::map<void*, HeldBlock> blocks_;
+    std::map<std::thread::id, int> socketStartups_;
     int adapterListReads_ = 0;
 
-    // The answers that Windows keeps per thread; here, per machine.
-    hostent lookupEntry_{};
-    std::vector<std::array<char, 4>> lookupAddresses_;
-    std::vector<char*> lookupAddressList_;
-    std::string lookupName_;
-    char dottedAddress_[16] = {};
+    // A map's entries stay where they are, so each thread's answers keep
+    // their address while other threads are added.
+    std::map<std::thread::id, ThreadAnswers> answers_;
 };
 
 }  // namespace kelvoran::testing
