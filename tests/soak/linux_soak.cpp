@@ -1,0 +1,151 @@
+// Leak soak of libkelvoran.so on this machine's real system layer: each
+// export called thousands of times, with the process's descriptors, resident
+// memory and heap in use compared before and after.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+#include "kelvoran/kelvoran.h"
+#include "soak.h"
+
+namespace kelvoran::soak {
+namespace {
+
+std::int64_t OpenDescriptors() {
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr) {
+        return -1;
+    }
+    std::int64_t count = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.') {
+            ++count;
+        }
+    }
+    ::closedir(folder);
+    // The folder's own descriptor was open while it was read.
+    return count - 1;
+}
+
+std::int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long sizePages = 0;
+    long long residentPages = 0;
+    statm >> sizePages >> residentPages;
+    return residentPages * ::sysconf(_SC_PAGESIZE);
+}
+
+// Both the arena's chunks and the large blocks malloc maps on their own, so
+// a leak of either size shows.
+std::int64_t HeapInUse() {
+    const struct mallinfo2 figures = ::mallinfo2();
+    return static_cast<std::int64_t>(figures.uordblks + figures.hblkhd);
+}
+
+// A leak of one descriptor is a leak; memory may move by a page or a heap
+// step without one.
+std::vector<Gauge> Gauges() {
+    return {
+        {"descriptors", "", 0, OpenDescriptors},
+        {"resident", "bytes", 256 * 1024, ResidentBytes},
+        {"heap in use", "bytes", 4 * 1024, HeapInUse},
+    };
+}
+
+class Library {
+public:
+    explicit Library(const char* path) : handle_(::dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    ~Library() {
+        if (handle_ != nullptr) {
+            ::dlclose(handle_);
+        }
+    }
+
+    bool loaded() const { return handle_ != nullptr; }
+
+    template <typename Function>
+    Function Resolve(const char* name) const {
+        return reinterpret_cast<Function>(::dlsym(handle_, name));
+    }
+
+private:
+    void* handle_;
+};
+
+// Round counts keep each export's soak to a second or two on this machine:
+// the adapter calls go through netlink, the processor call reads
+// /proc/cpuinfo, and the drive count walks /sys/block; the others are cheap.
+std::vector<Export> Exports(const Library& library) {
+    auto adapterInfo = library.Resolve<KelvoranGetAdapterInfoFn>("GetAdapterInfo");
+    auto adapterNum = library.Resolve<KelvoranGetAdapterNumFn>("GetAdapterNum");
+    auto cpuInfo = library.Resolve<KelvoranGetCPUInfoFn>("GetCPUInfo");
+    auto userName = library.Resolve<KelvoranGetStringFn>("GetCurUserName");
+    auto diskInfo = library.Resolve<KelvoranGetHardDiskInfoFn>("GetHardDiskInfo");
+    auto diskNum = library.Resolve<KelvoranGetHardDiskNumFn>("GetHardDiskNum");
+    auto hostName = library.Resolve<KelvoranGetStringFn>("GetHostName");
+    auto address = library.Resolve<KelvoranGetStringFn>("GetIP");
+    auto memoryInfo = library.Resolve<KelvoranGetMemoryInfoFn>("GetMemoryInfo");
+    return {
+        {"GetAdapterInfo", 5000,
+         [=] {
+             AdapterRecord record{};
+             adapterInfo(&record);
+         }},
+        {"GetAdapterNum", 5000, [=] { adapterNum(); }},
+        {"GetCPUInfo", 4000,
+         [=] {
+             ProcessorBuffer buffer{};
+             cpuInfo(&buffer);
+         }},
+        {"GetCurUserName", 20000, [=] { userName(); }},
+        {"GetHardDiskInfo", 20000,
+         [=] {
+             DiskRecord record{};
+             diskInfo(&record);
+         }},
+        {"GetHardDiskNum", 3000, [=] { diskNum(); }},
+        {"GetHostName", 20000, [=] { hostName(); }},
+        {"GetIP", 20000, [=] { address(); }},
+        {"GetMemoryInfo", 20000,
+         [=] {
+             MemoryBuffer buffer{};
+             memoryInfo(&buffer);
+         }},
+    };
+}
+
+bool AllResolved(const std::vector<Export>& exports, const Library& library) {
+    bool all = true;
+    for (const Export& soaked : exports) {
+        if (library.Resolve<void*>(soaked.name) == nullptr) {
+            std::printf("%s does not resolve\n", soaked.name);
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+}  // namespace kelvoran::soak
+
+int main(int argc, char** argv) {
+    using namespace kelvoran::soak;
+    const Library library(KELVORAN_LIBRARY);
+    if (!library.loaded()) {
+        std::printf("dlopen(%s) failed: %s\n", KELVORAN_LIBRARY, ::dlerror());
+        return 1;
+    }
+    const std::vector<Export> exports = Exports(library);
+    const std::vector<Gauge> gauges = Gauges();
+    if (!AllResolved(exports, library) || !AllReadable(gauges)) {
+        return 1;
+    }
+    return SoakNamed(exports, gauges, argc, argv);
+}
