@@ -1,0 +1,124 @@
+// The adapter chain as the fuzzer describes it: any number of entries, texts
+// of any length up to their arrays (filling them, terminator or none), any
+// type and address bytes, a list that grows between the two reads, and an
+// allocation that fails. The record's position may be any 32-bit value.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "double/scripted_system.h"
+#include "fuzz_bytes.h"
+#include "network/adapter_list.h"
+#include "network/adapter_record.h"
+#include "record_check.h"
+
+namespace kelvoran::fuzzing {
+namespace {
+
+using testing::Machine;
+using testing::ScriptedAdapter;
+using testing::ScriptedSystem;
+
+constexpr std::size_t kMostAdapters = 64;
+constexpr std::size_t kAddressTextBytes = sizeof(IP_ADDRESS_STRING::String);
+
+constexpr FieldSpan kOutFields[] = {
+    {offsetof(AdapterRecord, name), sizeof(AdapterRecord::name)},
+    {offsetof(AdapterRecord, description), sizeof(AdapterRecord::description)},
+    {offsetof(AdapterRecord, hardwareAddress), sizeof(AdapterRecord::hardwareAddress)},
+    {offsetof(AdapterRecord, ipAddress), sizeof(AdapterRecord::ipAddress)},
+    {offsetof(AdapterRecord, subnetMask), sizeof(AdapterRecord::subnetMask)},
+    {offsetof(AdapterRecord, gateway), sizeof(AdapterRecord::gateway)},
+    {offsetof(AdapterRecord, typeLabel), sizeof(AdapterRecord::typeLabel)},
+};
+
+// Mostly the types the label table knows and their neighbours; sometimes
+// any value.
+UINT AdapterType(FuzzBytes& in) {
+    const std::uint8_t choice = in.Byte();
+    return choice < 0x80 ? choice % 32 : in.Word();
+}
+
+ScriptedAdapter Adapter(FuzzBytes& in) {
+    ScriptedAdapter adapter;
+    adapter.name = in.Text(sizeof(IP_ADAPTER_INFO::AdapterName));
+    adapter.description = in.Text(sizeof(IP_ADAPTER_INFO::Description));
+    adapter.address = in.Bytes(sizeof(IP_ADAPTER_INFO::Address));
+    adapter.type = AdapterType(in);
+    adapter.ipAddress = in.Text(kAddressTextBytes);
+    adapter.ipMask = in.Text(kAddressTextBytes);
+    adapter.gateway = in.Text(kAddressTextBytes);
+    return adapter;
+}
+
+Machine Adapters(FuzzBytes& in) {
+    Machine machine;
+    const std::uint8_t flags = in.Byte();
+    machine.adapterListGrows = Bit(flags, 0);
+    machine.allocationFails = Bit(flags, 1);
+    machine.adapterTextsFillArrays = Bit(flags, 2);
+    const std::size_t count = in.Byte() % (kMostAdapters + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        machine.adapters.push_back(Adapter(in));
+    }
+    return machine;
+}
+
+// Mostly positions around the list, negative ones included; sometimes any.
+std::int32_t Position(FuzzBytes& in) {
+    const std::uint8_t choice = in.Byte();
+    return choice < 0x80 ? static_cast<std::int32_t>(choice % 72) - 4 : static_cast<std::int32_t>(in.Word());
+}
+
+bool ListReads(const Machine& machine) {
+    return !machine.allocationFails && !machine.adapterListGrows && !machine.adapters.empty();
+}
+
+// A lone adapter answers every position.
+bool Fills(const Machine& machine, std::int32_t position) {
+    const auto count = static_cast<std::int64_t>(machine.adapters.size());
+    return ListReads(machine) && (count == 1 || (position >= 0 && position < count));
+}
+
+void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeof(AdapterRecord)],
+                        std::int32_t position) {
+    for (const Layout layout : kLayouts) {
+        HostRecord<AdapterRecord> host(layout, prefill);
+        {
+            ScriptedSystem system(machine);
+            GetAdapterInfo(system, host.record());
+        }  // the double aborts here on a heap block still held
+        Require(host.record().position == position, "the position changed");
+        host.RequireWrittenOnlyWithin(
+            {kOutFields[0], kOutFields[1], kOutFields[2], kOutFields[3], kOutFields[4], kOutFields[5], kOutFields[6]});
+        if (!Fills(machine, position)) {
+            host.RequireUntouched();
+            continue;
+        }
+        for (const FieldSpan& field : kOutFields) {
+            Require(host.Terminated(field), "a filled record left a text unwritten", field.offset);
+        }
+        Require(!host.Text(kOutFields[6]).empty(), "a filled record has no type label");
+    }
+}
+
+}  // namespace
+}  // namespace kelvoran::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kelvoran::fuzzing;
+    FuzzBytes in(data, size);
+    const kelvoran::testing::Machine machine = Adapters(in);
+    std::uint8_t prefill[sizeof(AdapterRecord)];
+    in.Fill(prefill, sizeof(prefill));
+    const std::int32_t position = Position(in);
+    // The in field at offset 0 is part of the prefill, so a change to it shows.
+    std::memcpy(prefill, &position, sizeof(position));
+
+    CheckAdapterRecord(machine, prefill, position);
+
+    kelvoran::testing::ScriptedSystem system(machine);
+    const std::int32_t expected = ListReads(machine) ? static_cast<std::int32_t>(machine.adapters.size()) : 0;
+    Require(kelvoran::GetAdapterNum(system) == expected, "the adapter count is not the list's length");
+    return 0;
+}

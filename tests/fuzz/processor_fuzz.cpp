@@ -1,0 +1,85 @@
+// The processor's registry key as the fuzzer describes it: whether it opens
+// on each of the two opens, and each value's type and raw bytes, of any
+// length, terminator or none. The processor count may be any value.
+#include <cstddef>
+#include <cstdint>
+
+#include "double/scripted_system.h"
+#include "fuzz_bytes.h"
+#include "machine/processor_record.h"
+#include "record_check.h"
+
+namespace kelvoran::fuzzing {
+namespace {
+
+using testing::Machine;
+using testing::RegistryValue;
+using testing::ScriptedSystem;
+
+// Longer than every field, so that values overflow each of them.
+constexpr std::size_t kLongestValue = 300;
+constexpr const char* kValueNames[] = {"ProcessorNameString", "~MHz", "Identifier", "VendorIdentifier"};
+
+constexpr FieldSpan kNameRead{offsetof(ProcessorBuffer, name), kProcessorNameLimit};
+constexpr FieldSpan kIdentifier{offsetof(ProcessorBuffer, identifier), sizeof(ProcessorBuffer::identifier)};
+constexpr FieldSpan kVendor{offsetof(ProcessorBuffer, vendor), sizeof(ProcessorBuffer::vendor)};
+constexpr FieldSpan kSummary{offsetof(ProcessorBuffer, summary), sizeof(ProcessorBuffer::summary)};
+
+// Mostly the registry's own types (REG_NONE to REG_QWORD); sometimes any.
+DWORD ValueType(FuzzBytes& in) {
+    const std::uint8_t choice = in.Byte();
+    return choice < 0x80 ? choice % 12 : in.Word();
+}
+
+Machine ProcessorKey(FuzzBytes& in) {
+    Machine machine;
+    const std::uint8_t flags = in.Byte();
+    machine.processorKeyExists = !Bit(flags, 0);
+    machine.processorKeyOpenExFails = Bit(flags, 1);
+    const std::uint8_t count = in.Byte();
+    machine.processors = count < 0x80 ? count % 9 : in.Word();
+    machine.processorValues.clear();
+    const std::uint8_t present = in.Byte();
+    for (unsigned i = 0; i < std::size(kValueNames); ++i) {
+        if (Bit(present, i)) {
+            continue;  // the value is absent
+        }
+        RegistryValue value;
+        value.type = ValueType(in);
+        value.bytes = in.Bytes(kLongestValue);
+        machine.processorValues[kValueNames[i]] = value;
+    }
+    return machine;
+}
+
+void CheckProcessorBuffer(const Machine& machine, const std::uint8_t (&prefill)[sizeof(ProcessorBuffer)]) {
+    for (const Layout layout : kLayouts) {
+        HostRecord<ProcessorBuffer> host(layout, prefill);
+        {
+            ScriptedSystem system(machine);
+            GetCPUInfo(system, host.record());
+        }  // the double aborts here on a key still open
+        // The name is read no further than its limit, so the rest of its
+        // field stays as the host had it.
+        host.RequireWrittenOnlyWithin({kNameRead, kIdentifier, kVendor, kSummary});
+        if (!machine.processorKeyExists) {
+            host.RequireUntouched();
+        }
+        if (host.Changed(kSummary)) {
+            Require(!host.Text(kSummary).empty(), "the summary was written empty");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvoran::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kelvoran::fuzzing;
+    FuzzBytes in(data, size);
+    const kelvoran::testing::Machine machine = ProcessorKey(in);
+    std::uint8_t prefill[sizeof(ProcessorBuffer)];
+    in.Fill(prefill, sizeof(prefill));
+    CheckProcessorBuffer(machine, prefill);
+    return 0;
+}
