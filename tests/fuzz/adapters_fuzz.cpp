@@ -2,9 +2,11 @@
 // of any length up to their arrays (filling them, terminator or none), any
 // type and address bytes, a list that grows between the two reads, and an
 // allocation that fails. The record's position may be any 32-bit value.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
@@ -39,6 +41,14 @@ UINT AdapterType(FuzzBytes& in) {
     return choice < 0x80 ? choice % 32 : in.Word();
 }
 
+// Mostly the errors the list's calls give; sometimes any value.
+ULONG ListError(FuzzBytes& in) {
+    constexpr ULONG kErrors[] = {ERROR_SUCCESS, ERROR_BUFFER_OVERFLOW, ERROR_INVALID_PARAMETER,
+                                 ERROR_NO_DATA, ERROR_NOT_SUPPORTED,   ERROR_NOT_ENOUGH_MEMORY};
+    const std::uint8_t choice = in.Byte();
+    return choice < 0x80 ? kErrors[choice % std::size(kErrors)] : in.Word();
+}
+
 ScriptedAdapter Adapter(FuzzBytes& in) {
     ScriptedAdapter adapter;
     adapter.name = in.Text(sizeof(IP_ADAPTER_INFO::AdapterName));
@@ -57,6 +67,14 @@ Machine Adapters(FuzzBytes& in) {
     machine.adapterListGrows = Bit(flags, 0);
     machine.allocationFails = Bit(flags, 1);
     machine.adapterTextsFillArrays = Bit(flags, 2);
+    if (Bit(flags, 3)) {
+        machine.adapterSizeQueryError = ListError(in);
+    }
+    if (Bit(flags, 4)) {
+        // A read that reports success has written the list; only its
+        // failures are the system's to choose.
+        machine.adapterReadError = std::max<ULONG>(ListError(in), 1);
+    }
     const std::size_t count = in.Byte() % (kMostAdapters + 1);
     for (std::size_t i = 0; i < count; ++i) {
         machine.adapters.push_back(Adapter(in));
@@ -71,7 +89,8 @@ std::int32_t Position(FuzzBytes& in) {
 }
 
 bool ListReads(const Machine& machine) {
-    return !machine.allocationFails && !machine.adapterListGrows && !machine.adapters.empty();
+    return !machine.allocationFails && !machine.adapterListGrows && !machine.adapterSizeQueryError &&
+           !machine.adapterReadError && !machine.adapters.empty();
 }
 
 // A lone adapter answers every position.

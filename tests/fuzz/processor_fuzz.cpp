@@ -3,6 +3,7 @@
 // length, terminator or none. The processor count may be any value.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
@@ -52,6 +53,21 @@ Machine ProcessorKey(FuzzBytes& in) {
     return machine;
 }
 
+// Queries that fail whether the value is stored or not, success without an
+// answer included; they follow the record's bytes, so the seeds need none.
+void ValueErrors(FuzzBytes& in, Machine& machine) {
+    constexpr LONG kErrors[] = {ERROR_SUCCESS, ERROR_MORE_DATA, ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+                                ERROR_INVALID_DATA};
+    const std::uint8_t failing = in.Byte();
+    for (unsigned i = 0; i < std::size(kValueNames); ++i) {
+        if (Bit(failing, i)) {
+            const std::uint8_t choice = in.Byte();
+            machine.processorValueErrors[kValueNames[i]] =
+                choice < 0x80 ? kErrors[choice % std::size(kErrors)] : static_cast<LONG>(in.Word());
+        }
+    }
+}
+
 void CheckProcessorBuffer(const Machine& machine, const std::uint8_t (&prefill)[sizeof(ProcessorBuffer)]) {
     for (const Layout layout : kLayouts) {
         HostRecord<ProcessorBuffer> host(layout, prefill);
@@ -77,9 +93,10 @@ void CheckProcessorBuffer(const Machine& machine, const std::uint8_t (&prefill)[
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvoran::fuzzing;
     FuzzBytes in(data, size);
-    const kelvoran::testing::Machine machine = ProcessorKey(in);
+    kelvoran::testing::Machine machine = ProcessorKey(in);
     std::uint8_t prefill[sizeof(ProcessorBuffer)];
     in.Fill(prefill, sizeof(prefill));
+    ValueErrors(in, machine);
     CheckProcessorBuffer(machine, prefill);
     return 0;
 }
