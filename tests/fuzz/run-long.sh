@@ -12,8 +12,8 @@ runs="${1:-1000000}"
 build="${BUILD_DIR:-$root/build/linux-fuzz}"
 targets=(disk adapters processor memory_identity)
 
-cmake --preset linux-fuzz -B "$build" >/dev/null &&
-    cmake --build "$build" --target kelvoran_fuzz -j"$(nproc)" >/dev/null || exit 1
+(cd "$root" && cmake --preset linux-fuzz -B "$build" >/dev/null &&
+    cmake --build "$build" --target kelvoran_fuzz -j"$(nproc)" >/dev/null) || exit 1
 
 scratch="$build/fuzz-long"
 for name in "${targets[@]}"; do
