@@ -47,13 +47,11 @@ std::int64_t HeapInUse() {
     return static_cast<std::int64_t>(figures.uordblks + figures.hblkhd);
 }
 
-// A leak of one descriptor is a leak; memory may move by a page or a heap
-// step without one.
 std::vector<Gauge> Gauges() {
     return {
-        {"descriptors", "", 0, OpenDescriptors},
-        {"resident", "bytes", 256 * 1024, ResidentBytes},
-        {"heap in use", "bytes", 4 * 1024, HeapInUse},
+        {"descriptors", "", 0, false, OpenDescriptors},
+        {"resident", "bytes", 256 * 1024, true, ResidentBytes},
+        {"heap in use", "bytes", 4 * 1024, true, HeapInUse},
     };
 }
 

@@ -3,6 +3,7 @@
 // how; this part decides whether the growth is a leak.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +13,20 @@
 
 namespace kelvoran::soak {
 
-// One thing the process holds, read as a single number, and how much it may
-// grow over one batch of calls before that counts as a leak.
+// One thing the process holds, read as a single number (negative when it
+// cannot be read), and how much it may grow over one batch of calls before
+// that counts as a leak. Memory is handed out in steps (a heap segment, a
+// resident page), so it may grow once without a leak; a count of
+// descriptors or handles may not.
 struct Gauge {
     std::string name;
     std::string unit;
     std::int64_t allowance;
+    bool growsInSteps;
     std::function<std::int64_t()> read;
 };
+
+enum class Verdict { kClean, kGrewInSteps, kLeaked };
 
 struct Export {
     const char* name;
@@ -54,36 +61,47 @@ inline void CallRepeatedly(const Export& soaked, int rounds) {
     }
 }
 
-// Returns the gauges that grew beyond their allowance over this batch, and
-// prints every gauge's figures.
-inline std::vector<std::string> MeasureBatch(const Export& soaked, int rounds, const std::vector<Gauge>& gauges) {
+// Judges one gauge over a batch and prints its figures. A reading that
+// failed after the calls is a failure too: a descriptor leak ends in a
+// process that cannot open the folder that lists its descriptors.
+inline Verdict Judge(const Gauge& gauge, std::int64_t before, std::int64_t after) {
+    const std::int64_t growth = after - before;
+    std::printf("  %-14s %12lld -> %12lld %-7s growth %+lld (allowance %lld)\n", gauge.name.c_str(),
+                static_cast<long long>(before), static_cast<long long>(after), gauge.unit.c_str(),
+                static_cast<long long>(growth), static_cast<long long>(gauge.allowance));
+    if (before < 0 || after < 0) {
+        std::printf("  %s could not be read\n", gauge.name.c_str());
+        return Verdict::kLeaked;
+    }
+    if (growth <= gauge.allowance) {
+        return Verdict::kClean;
+    }
+    std::printf("  %s grew beyond its allowance\n", gauge.name.c_str());
+    return gauge.growsInSteps ? Verdict::kGrewInSteps : Verdict::kLeaked;
+}
+
+// The worst verdict of all gauges over one batch of calls.
+inline Verdict MeasureBatch(const Export& soaked, int rounds, const std::vector<Gauge>& gauges) {
     std::vector<std::int64_t> before(gauges.size());
     std::vector<std::int64_t> after(gauges.size());
-    std::vector<std::string> grown;
-    grown.reserve(gauges.size());
     ReadAll(gauges, before);
     const auto start = std::chrono::steady_clock::now();
     CallRepeatedly(soaked, rounds);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     ReadAll(gauges, after);
     std::printf("  %d rounds in %.2f s\n", rounds, elapsed.count());
+    Verdict worst = Verdict::kClean;
     for (std::size_t i = 0; i < gauges.size(); ++i) {
-        const std::int64_t growth = after[i] - before[i];
-        std::printf("  %-14s %12lld -> %12lld %-7s growth %+lld (allowance %lld)\n", gauges[i].name.c_str(),
-                    static_cast<long long>(before[i]), static_cast<long long>(after[i]), gauges[i].unit.c_str(),
-                    static_cast<long long>(growth), static_cast<long long>(gauges[i].allowance));
-        if (growth > gauges[i].allowance) {
-            grown.push_back(gauges[i].name);
-        }
+        worst = std::max(worst, Judge(gauges[i], before[i], after[i]));
     }
     std::fflush(stdout);
-    return grown;
+    return worst;
 }
 
-// Memory the allocator or the system hands out in steps (a new heap
-// segment, a page of resident memory) can grow once without any leak, so a
-// batch that grew is measured again with more rounds, as a leak grows in
-// proportion to the calls made. Only growth in every batch fails.
+// Memory that grew is measured again with more rounds, since a leak grows
+// in proportion to the calls made and a step does not; only memory growth
+// in every batch fails. A count that grew fails at once: a leak that
+// exhausts a limit stops growing, and a second batch would then pass it.
 inline bool Soak(const Export& soaked, const std::vector<Gauge>& gauges, int attempts = 3) {
     const int warmUpRounds = soaked.rounds / 10 + 20;
     std::printf("%s: warm-up of %d rounds\n", soaked.name, warmUpRounds);
@@ -91,17 +109,17 @@ inline bool Soak(const Export& soaked, const std::vector<Gauge>& gauges, int att
     int rounds = soaked.rounds;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         std::printf("%s: batch %d of %d rounds\n", soaked.name, attempt, rounds);
-        const std::vector<std::string> grown = MeasureBatch(soaked, rounds, gauges);
-        if (grown.empty()) {
+        const Verdict verdict = MeasureBatch(soaked, rounds, gauges);
+        if (verdict == Verdict::kClean) {
             std::printf("%s: no growth beyond the allowance\n", soaked.name);
             return true;
         }
-        for (const std::string& name : grown) {
-            std::printf("%s: %s grew beyond its allowance\n", soaked.name, name.c_str());
+        if (verdict == Verdict::kLeaked) {
+            break;
         }
         rounds += rounds / 2;
     }
-    std::printf("%s: LEAK: growth beyond the allowance in all %d batches\n", soaked.name, attempts);
+    std::printf("%s: LEAK\n", soaked.name);
     return false;
 }
 

@@ -148,14 +148,12 @@ std::int64_t HeapInUse() {
     return busy;
 }
 
-// A leak of one handle is a leak; memory may move by a page or a heap step
-// without one.
 std::vector<Gauge> Gauges() {
     return {
-        {"handles", "", 0, OwnHandles},
-        {"pagefile", "bytes", 256 * 1024, PagefileBytes},
-        {"working set", "bytes", 256 * 1024, WorkingSet},
-        {"heap in use", "bytes", 4 * 1024, HeapInUse},
+        {"handles", "", 0, false, OwnHandles},
+        {"pagefile", "bytes", 256 * 1024, true, PagefileBytes},
+        {"working set", "bytes", 256 * 1024, true, WorkingSet},
+        {"heap in use", "bytes", 4 * 1024, true, HeapInUse},
     };
 }
 
@@ -183,7 +181,7 @@ private:
 
 // Round counts keep the whole soak within about twenty seconds under Wine,
 // where many calls are messages to the wine server: listing the adapters
-// costs about 3 ms, so those two exports get fewer rounds.
+// costs 3 to 8 ms, so those two exports get the fewest rounds.
 std::vector<Export> Exports(const Library& library) {
     auto adapterInfo = library.Resolve<KelvoranGetAdapterInfoFn>("GetAdapterInfo");
     auto adapterNum = library.Resolve<KelvoranGetAdapterNumFn>("GetAdapterNum");
@@ -195,12 +193,12 @@ std::vector<Export> Exports(const Library& library) {
     auto address = library.Resolve<KelvoranGetStringFn>("GetIP");
     auto memoryInfo = library.Resolve<KelvoranGetMemoryInfoFn>("GetMemoryInfo");
     return {
-        {"GetAdapterInfo", 2000,
+        {"GetAdapterInfo", 1000,
          [=] {
              AdapterRecord record{};
              adapterInfo(&record);
          }},
-        {"GetAdapterNum", 2000, [=] { adapterNum(); }},
+        {"GetAdapterNum", 1000, [=] { adapterNum(); }},
         {"GetCPUInfo", 3000,
          [=] {
              ProcessorBuffer buffer{};
