@@ -133,6 +133,18 @@ void WriteAdapterSeeds(const fs::path& corpus) {
     Save(dir, "one-ethernet", AdapterSeed(0, {ethernet}, 5));
     Save(dir, "three-adapters", AdapterSeed(0, {ethernet, wireless, loopback}, 1));
     Save(dir, "position-past-end", AdapterSeed(0, {ethernet, tunnel}, 2));
+    std::vector<SeedAdapter> crowded = {ethernet, wireless, loopback, tunnel};
+    for (std::uint8_t i = 0; i < 4; ++i) {
+        crowded.push_back({"{VMSWITCH-" + std::to_string(i) + "}",
+                           "Hyper-V Virtual Ethernet Adapter #" + std::to_string(i),
+                           {0x00, 0x15, 0x5D, 0x00, 0x00, i},
+                           6,
+                           "172.16." + std::to_string(i) + ".1",
+                           "255.255.240.0",
+                           ""});
+    }
+    Save(dir, "eight-with-virtual-switches", AdapterSeed(0, crowded, 5));
+    Save(dir, "eight-last-position", AdapterSeed(0, crowded, 7));
     Save(dir, "list-grows", AdapterSeed(0x01, {ethernet, wireless}, 0));
     Save(dir, "allocation-fails", AdapterSeed(0x02, {ethernet}, 0));
     Save(dir, "texts-fill-arrays",
