@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "disk/disk_record.h"
 #include "disk/drive_path.h"
@@ -71,6 +72,21 @@ bool Identifies(const Machine& machine, std::int32_t number) {
     return drive.opens && !drive.versionQueryFails && drive.deviceMap != 0 && !drive.identifyFails;
 }
 
+// What a field must show for identify words first..last: two characters a
+// word, high byte first, every NUL and blank dropped; a text the field cannot
+// hold with its terminator shows as empty.
+std::string ExpectedText(const testing::IdentifyBlock& block, int first, int last, std::size_t width) {
+    std::string text;
+    for (int w = first; w <= last; ++w) {
+        for (const std::uint8_t byte : {block[2 * w + 1], block[2 * w]}) {
+            if (byte != '\0' && byte != ' ') {
+                text.push_back(static_cast<char>(byte));
+            }
+        }
+    }
+    return text.size() < width ? text : std::string();
+}
+
 std::int32_t CountedDrives(const Machine& machine) {
     std::int32_t count = 0;
     for (const auto& [number, drive] : machine.drives) {
@@ -89,7 +105,9 @@ void CheckDiskRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeo
         Require(host.record().driveNumber == number, "the drive number changed");
         host.RequireWrittenOnlyWithin({kModel, kSerial});
         if (Identifies(machine, number)) {
-            Require(host.Terminated(kModel) && host.Terminated(kSerial), "an identified drive left a text unwritten");
+            const testing::IdentifyBlock& block = machine.drives.at(number).identify;
+            Require(host.Text(kSerial) == ExpectedText(block, 10, 19, kSerial.width), "the serial is not the drive's");
+            Require(host.Text(kModel) == ExpectedText(block, 27, 46, kModel.width), "the model is not the drive's");
         } else {
             host.RequireUntouched();
         }
