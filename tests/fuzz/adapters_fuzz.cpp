@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
@@ -99,6 +101,36 @@ bool Fills(const Machine& machine, std::int32_t position) {
     return ListReads(machine) && (count == 1 || (position >= 0 && position < count));
 }
 
+// A system text as the record must show it: up to its first NUL and no
+// further than the array it came in; one the field cannot hold shows as empty.
+template <std::size_t Array>
+std::string ExpectedText(const std::string& text, bool fillsArray, std::size_t width) {
+    const std::string held = text.substr(0, fillsArray ? Array : Array - 1);
+    const std::string shown(held.c_str());
+    return shown.size() < width ? shown : std::string();
+}
+
+std::string ExpectedHardwareAddress(const ScriptedAdapter& adapter) {
+    std::uint8_t mac[6] = {};
+    std::copy_n(adapter.address.begin(), std::min<std::size_t>(adapter.address.size(), 6), mac);
+    char text[18];
+    std::snprintf(text, sizeof(text), "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    return text;
+}
+
+// The entry the record must show: the lone adapter, or the one at its position.
+void CheckShownAdapter(const HostRecord<AdapterRecord>& host, const Machine& machine, std::int32_t position) {
+    const ScriptedAdapter& shown = machine.adapters[machine.adapters.size() == 1 ? 0 : position];
+    const bool fills = machine.adapterTextsFillArrays;
+    Require(host.Text(kOutFields[0]) ==
+                ExpectedText<sizeof(IP_ADAPTER_INFO::AdapterName)>(shown.name, fills, kOutFields[0].width),
+            "the name is not the adapter's");
+    Require(host.Text(kOutFields[1]) ==
+                ExpectedText<sizeof(IP_ADAPTER_INFO::Description)>(shown.description, fills, kOutFields[1].width),
+            "the description is not the adapter's");
+    Require(host.Text(kOutFields[2]) == ExpectedHardwareAddress(shown), "the hardware address is not the adapter's");
+}
+
 void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeof(AdapterRecord)],
                         std::int32_t position) {
     for (const Layout layout : kLayouts) {
@@ -118,6 +150,7 @@ void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[si
             Require(host.Terminated(field), "a filled record left a text unwritten", field.offset);
         }
         Require(!host.Text(kOutFields[6]).empty(), "a filled record has no type label");
+        CheckShownAdapter(host, machine, position);
     }
 }
 
