@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
@@ -68,6 +69,22 @@ void ValueErrors(FuzzBytes& in, Machine& machine) {
     }
 }
 
+// A text field written from a value holds a prefix of that value's text:
+// all of it, the part that fitted, or nothing.
+void RequireFromValue(const HostRecord<ProcessorBuffer>& host, const Machine& machine, const char* name,
+                      FieldSpan field) {
+    if (!host.Changed(field) || machine.processorValueErrors.count(name) != 0) {
+        return;  // a query failing with success answers nothing, so old bytes may stand
+    }
+    const auto found = machine.processorValues.find(name);
+    const std::string value = found == machine.processorValues.end()
+                                  ? std::string()
+                                  : std::string(found->second.bytes.begin(), found->second.bytes.end());
+    const std::string shown = host.Text(field);
+    Require(value.compare(0, shown.size(), shown) == 0 && shown.find('\0') == std::string::npos,
+            "a field holds what its value does not", field.offset);
+}
+
 void CheckProcessorBuffer(const Machine& machine, const std::uint8_t (&prefill)[sizeof(ProcessorBuffer)]) {
     for (const Layout layout : kLayouts) {
         HostRecord<ProcessorBuffer> host(layout, prefill);
@@ -81,6 +98,9 @@ void CheckProcessorBuffer(const Machine& machine, const std::uint8_t (&prefill)[
         if (!machine.processorKeyExists) {
             host.RequireUntouched();
         }
+        RequireFromValue(host, machine, "ProcessorNameString", kNameRead);
+        RequireFromValue(host, machine, "Identifier", kIdentifier);
+        RequireFromValue(host, machine, "VendorIdentifier", kVendor);
         if (host.Changed(kSummary)) {
             Require(!host.Text(kSummary).empty(), "the summary was written empty");
         }
