@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {kIdentifier, "x86 Family 6 Model 85 Stepping 4"},
                        {kVendor, "GenuineIntel"},
                        {kSummary, "1995 MHz \xCB\xAB\xBA\xCB"}}},
-        ProcessorCase{"NameStoredWithoutTerminator",
+        ProcessorCase{"NameAndVendorStoredWithoutTerminator",
                       [](Machine& m) {
                           m.processorValues["ProcessorNameString"] = RawValue(REG_SZ, "Intel");
                           m.processorValues["VendorIdentifier"] = RawValue(REG_SZ, "Genuine");
