@@ -36,7 +36,7 @@ for name in "${targets[@]}"; do
     grep -E '^#[0-9]+[[:space:]]+(DONE|INITED)' "$log" | tail -n 2
     grep -E '^Done [0-9]+ runs' "$log" || echo "no completion line: see $log"
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log"
-    echo "corpus files: $(find "$scratch/$name/corpus" "$root/tests/fuzz/corpus/$name" -type f | wc -l)"
+    echo "corpus files: $(find "$scratch/$name/corpus" -type f | wc -l) found, $(find "$root/tests/fuzz/corpus/$name" -type f | wc -l) kept"
     ls "$scratch/$name" | grep -E '^(crash|leak|timeout|oom)-' && status=1
 done
 exit "$status"
