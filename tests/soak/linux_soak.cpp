@@ -80,55 +80,15 @@ private:
 // Round counts keep each export's soak to a second or two on this machine:
 // the adapter calls go through netlink, the processor call reads
 // /proc/cpuinfo, and the drive count walks /sys/block; the others are cheap.
-std::vector<Export> Exports(const Library& library) {
-    auto adapterInfo = library.Resolve<KelvoranGetAdapterInfoFn>("GetAdapterInfo");
-    auto adapterNum = library.Resolve<KelvoranGetAdapterNumFn>("GetAdapterNum");
-    auto cpuInfo = library.Resolve<KelvoranGetCPUInfoFn>("GetCPUInfo");
-    auto userName = library.Resolve<KelvoranGetStringFn>("GetCurUserName");
-    auto diskInfo = library.Resolve<KelvoranGetHardDiskInfoFn>("GetHardDiskInfo");
-    auto diskNum = library.Resolve<KelvoranGetHardDiskNumFn>("GetHardDiskNum");
-    auto hostName = library.Resolve<KelvoranGetStringFn>("GetHostName");
-    auto address = library.Resolve<KelvoranGetStringFn>("GetIP");
-    auto memoryInfo = library.Resolve<KelvoranGetMemoryInfoFn>("GetMemoryInfo");
-    return {
-        {"GetAdapterInfo", 5000,
-         [=] {
-             AdapterRecord record{};
-             adapterInfo(&record);
-         }},
-        {"GetAdapterNum", 5000, [=] { adapterNum(); }},
-        {"GetCPUInfo", 4000,
-         [=] {
-             ProcessorBuffer buffer{};
-             cpuInfo(&buffer);
-         }},
-        {"GetCurUserName", 20000, [=] { userName(); }},
-        {"GetHardDiskInfo", 20000,
-         [=] {
-             DiskRecord record{};
-             diskInfo(&record);
-         }},
-        {"GetHardDiskNum", 3000, [=] { diskNum(); }},
-        {"GetHostName", 20000, [=] { hostName(); }},
-        {"GetIP", 20000, [=] { address(); }},
-        {"GetMemoryInfo", 20000,
-         [=] {
-             MemoryBuffer buffer{};
-             memoryInfo(&buffer);
-         }},
-    };
-}
-
-bool AllResolved(const std::vector<Export>& exports, const Library& library) {
-    bool all = true;
-    for (const Export& soaked : exports) {
-        if (library.Resolve<void*>(soaked.name) == nullptr) {
-            std::printf("%s does not resolve\n", soaked.name);
-            all = false;
-        }
-    }
-    return all;
-}
+constexpr Rounds kRounds = {.adapterInfo = 5000,
+                            .adapterNum = 5000,
+                            .cpuInfo = 4000,
+                            .userName = 20000,
+                            .diskInfo = 20000,
+                            .diskNum = 3000,
+                            .hostName = 20000,
+                            .address = 20000,
+                            .memoryInfo = 20000};
 
 }  // namespace
 }  // namespace kelvoran::soak
@@ -140,7 +100,7 @@ int main(int argc, char** argv) {
         std::printf("dlopen(%s) failed: %s\n", KELVORAN_LIBRARY, ::dlerror());
         return 1;
     }
-    const std::vector<Export> exports = Exports(library);
+    const std::vector<Export> exports = ExportsOf(library, kRounds);
     const std::vector<Gauge> gauges = Gauges();
     if (!AllResolved(exports, library) || !AllReadable(gauges)) {
         return 1;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvoran/kelvoran.h"
+
 namespace kelvoran::soak {
 
 // One thing the process holds, read as a single number (negative when it
@@ -147,6 +149,74 @@ inline int SoakNamed(const std::vector<Export>& exports, const std::vector<Gauge
         return 1;
     }
     return failures;
+}
+
+// How many times each export is called; each system sets its own, to keep
+// the whole soak to a few seconds there.
+struct Rounds {
+    int adapterInfo;
+    int adapterNum;
+    int cpuInfo;
+    int userName;
+    int diskInfo;
+    int diskNum;
+    int hostName;
+    int address;
+    int memoryInfo;
+};
+
+// The nine exports, resolved by name from the loaded library; a record
+// export gets a fresh record each call.
+template <typename Library>
+std::vector<Export> ExportsOf(const Library& library, const Rounds& rounds) {
+    auto adapterInfo = library.template Resolve<KelvoranGetAdapterInfoFn>("GetAdapterInfo");
+    auto adapterNum = library.template Resolve<KelvoranGetAdapterNumFn>("GetAdapterNum");
+    auto cpuInfo = library.template Resolve<KelvoranGetCPUInfoFn>("GetCPUInfo");
+    auto userName = library.template Resolve<KelvoranGetStringFn>("GetCurUserName");
+    auto diskInfo = library.template Resolve<KelvoranGetHardDiskInfoFn>("GetHardDiskInfo");
+    auto diskNum = library.template Resolve<KelvoranGetHardDiskNumFn>("GetHardDiskNum");
+    auto hostName = library.template Resolve<KelvoranGetStringFn>("GetHostName");
+    auto address = library.template Resolve<KelvoranGetStringFn>("GetIP");
+    auto memoryInfo = library.template Resolve<KelvoranGetMemoryInfoFn>("GetMemoryInfo");
+    return {
+        {"GetAdapterInfo", rounds.adapterInfo,
+         [=] {
+             AdapterRecord record{};
+             adapterInfo(&record);
+         }},
+        {"GetAdapterNum", rounds.adapterNum, [=] { adapterNum(); }},
+        {"GetCPUInfo", rounds.cpuInfo,
+         [=] {
+             ProcessorBuffer buffer{};
+             cpuInfo(&buffer);
+         }},
+        {"GetCurUserName", rounds.userName, [=] { userName(); }},
+        {"GetHardDiskInfo", rounds.diskInfo,
+         [=] {
+             DiskRecord record{};
+             diskInfo(&record);
+         }},
+        {"GetHardDiskNum", rounds.diskNum, [=] { diskNum(); }},
+        {"GetHostName", rounds.hostName, [=] { hostName(); }},
+        {"GetIP", rounds.address, [=] { address(); }},
+        {"GetMemoryInfo", rounds.memoryInfo,
+         [=] {
+             MemoryBuffer buffer{};
+             memoryInfo(&buffer);
+         }},
+    };
+}
+
+template <typename Library>
+bool AllResolved(const std::vector<Export>& exports, const Library& library) {
+    bool all = true;
+    for (const Export& soaked : exports) {
+        if (library.template Resolve<void (*)()>(soaked.name) == nullptr) {
+            std::printf("%s does not resolve\n", soaked.name);
+            all = false;
+        }
+    }
+    return all;
 }
 
 }  // namespace kelvoran::soak

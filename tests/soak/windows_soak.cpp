@@ -182,55 +182,15 @@ private:
 // Round counts keep the whole soak within about twenty seconds under Wine,
 // where many calls are messages to the wine server: listing the adapters
 // costs 3 to 8 ms, so those two exports get the fewest rounds.
-std::vector<Export> Exports(const Library& library) {
-    auto adapterInfo = library.Resolve<KelvoranGetAdapterInfoFn>("GetAdapterInfo");
-    auto adapterNum = library.Resolve<KelvoranGetAdapterNumFn>("GetAdapterNum");
-    auto cpuInfo = library.Resolve<KelvoranGetCPUInfoFn>("GetCPUInfo");
-    auto userName = library.Resolve<KelvoranGetStringFn>("GetCurUserName");
-    auto diskInfo = library.Resolve<KelvoranGetHardDiskInfoFn>("GetHardDiskInfo");
-    auto diskNum = library.Resolve<KelvoranGetHardDiskNumFn>("GetHardDiskNum");
-    auto hostName = library.Resolve<KelvoranGetStringFn>("GetHostName");
-    auto address = library.Resolve<KelvoranGetStringFn>("GetIP");
-    auto memoryInfo = library.Resolve<KelvoranGetMemoryInfoFn>("GetMemoryInfo");
-    return {
-        {"GetAdapterInfo", 1000,
-         [=] {
-             AdapterRecord record{};
-             adapterInfo(&record);
-         }},
-        {"GetAdapterNum", 1000, [=] { adapterNum(); }},
-        {"GetCPUInfo", 3000,
-         [=] {
-             ProcessorBuffer buffer{};
-             cpuInfo(&buffer);
-         }},
-        {"GetCurUserName", 20000, [=] { userName(); }},
-        {"GetHardDiskInfo", 3000,
-         [=] {
-             DiskRecord record{};
-             diskInfo(&record);
-         }},
-        {"GetHardDiskNum", 2000, [=] { diskNum(); }},
-        {"GetHostName", 10000, [=] { hostName(); }},
-        {"GetIP", 5000, [=] { address(); }},
-        {"GetMemoryInfo", 20000,
-         [=] {
-             MemoryBuffer buffer{};
-             memoryInfo(&buffer);
-         }},
-    };
-}
-
-bool AllResolved(const std::vector<Export>& exports, const Library& library) {
-    bool all = true;
-    for (const Export& soaked : exports) {
-        if (library.Resolve<FARPROC>(soaked.name) == nullptr) {
-            std::printf("%s does not resolve\n", soaked.name);
-            all = false;
-        }
-    }
-    return all;
-}
+constexpr Rounds kRounds = {.adapterInfo = 1000,
+                            .adapterNum = 1000,
+                            .cpuInfo = 3000,
+                            .userName = 20000,
+                            .diskInfo = 3000,
+                            .diskNum = 2000,
+                            .hostName = 10000,
+                            .address = 5000,
+                            .memoryInfo = 20000};
 
 }  // namespace
 }  // namespace kelvoran::soak
@@ -242,7 +202,7 @@ int main(int argc, char** argv) {
         std::printf("LoadLibraryA(Kelvoran.dll) failed with %lu\n", ::GetLastError());
         return 1;
     }
-    const std::vector<Export> exports = Exports(library);
+    const std::vector<Export> exports = ExportsOf(library, kRounds);
     const std::vector<Gauge> gauges = Gauges();
     if (!AllResolved(exports, library) || !AllReadable(gauges)) {
         return 1;
