@@ -14,6 +14,7 @@
 #include "disk/disk_record.h"
 #include "double/scripted_system.h"
 #include "support/guarded_record.h"
+#include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
@@ -27,8 +28,8 @@ using testing::Machine;
 using testing::ScriptedDrive;
 using testing::ScriptedSystem;
 
-constexpr FieldSpan kModelField{4, 32};
-constexpr FieldSpan kSerialField{36, 32};
+constexpr FieldSpan kModelField = testing::layout::disk::kModel;
+constexpr FieldSpan kSerialField = testing::layout::disk::kSerial;
 
 constexpr DWORD kVersionQueryCode = 0x00074080;
 constexpr DWORD kReceiveDriveDataCode = 0x0007C088;

@@ -24,6 +24,7 @@
 #include "machine/processor_record.h"
 #include "network/adapter_record.h"
 #include "support/guarded_record.h"
+#include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
@@ -108,8 +109,8 @@ std::string NumberName(const ::testing::TestParamInfo<std::int32_t>& info) {
 
 // ---------------------------------------------------------------- drives
 
-constexpr FieldSpan kModel{4, 32};
-constexpr FieldSpan kSerial{36, 32};
+constexpr FieldSpan kModel = testing::layout::disk::kModel;
+constexpr FieldSpan kSerial = testing::layout::disk::kSerial;
 
 // Drives exist at both ends of the range, inside and just past the counted
 // numbers; every other number names no drive.
@@ -168,13 +169,13 @@ TEST(DriveCountAcrossTheRange, OnlyZeroToNineteenAreCounted) {
 
 // -------------------------------------------------------------- adapters
 
-constexpr FieldSpan kAdapterName{4, 256};
-constexpr FieldSpan kDescription{260, 256};
-constexpr FieldSpan kHardwareAddress{516, 32};
-constexpr FieldSpan kIpAddress{548, 32};
-constexpr FieldSpan kSubnetMask{580, 32};
-constexpr FieldSpan kGateway{612, 32};
-constexpr FieldSpan kTypeLabel{644, 128};
+constexpr FieldSpan kAdapterName = testing::layout::adapter::kName;
+constexpr FieldSpan kDescription = testing::layout::adapter::kDescription;
+constexpr FieldSpan kHardwareAddress = testing::layout::adapter::kHardwareAddress;
+constexpr FieldSpan kIpAddress = testing::layout::adapter::kIpAddress;
+constexpr FieldSpan kSubnetMask = testing::layout::adapter::kSubnetMask;
+constexpr FieldSpan kGateway = testing::layout::adapter::kGateway;
+constexpr FieldSpan kTypeLabel = testing::layout::adapter::kTypeLabel;
 
 Machine AdaptersNumbering(int count) {
     Machine machine;
@@ -238,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(AcrossTheRange, AdapterPositions, ::testing::ValuesIn(k
 
 // --------------------------------------------- processor and memory buffers
 
-constexpr FieldSpan kIdentifier{128, 128};
-constexpr FieldSpan kVendor{256, 256};
-constexpr FieldSpan kSummary{512, 32};
+constexpr FieldSpan kIdentifier = testing::layout::processor::kIdentifier;
+constexpr FieldSpan kVendor = testing::layout::processor::kVendor;
+constexpr FieldSpan kSummary = testing::layout::processor::kSummary;
 
 struct ProcessorCase {
     const char* name;

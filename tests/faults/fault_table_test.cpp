@@ -20,6 +20,7 @@
 #include "network/adapter_list.h"
 #include "network/adapter_record.h"
 #include "support/guarded_record.h"
+#include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
@@ -89,8 +90,8 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 
 // ---------------------------------------------------------------- drives
 
-constexpr FieldSpan kModel{4, 32};
-constexpr FieldSpan kSerial{36, 32};
+constexpr FieldSpan kModel = testing::layout::disk::kModel;
+constexpr FieldSpan kSerial = testing::layout::disk::kSerial;
 
 struct DiskFault {
     const char* name;
@@ -147,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // -------------------------------------------------------------- adapters
 
-constexpr FieldSpan kAdapterName{4, 256};
-constexpr FieldSpan kDescription{260, 256};
-constexpr FieldSpan kHardwareAddress{516, 32};
-constexpr FieldSpan kIpAddress{548, 32};
-constexpr FieldSpan kSubnetMask{580, 32};
-constexpr FieldSpan kGateway{612, 32};
-constexpr FieldSpan kTypeLabel{644, 128};
+constexpr FieldSpan kAdapterName = testing::layout::adapter::kName;
+constexpr FieldSpan kDescription = testing::layout::adapter::kDescription;
+constexpr FieldSpan kHardwareAddress = testing::layout::adapter::kHardwareAddress;
+constexpr FieldSpan kIpAddress = testing::layout::adapter::kIpAddress;
+constexpr FieldSpan kSubnetMask = testing::layout::adapter::kSubnetMask;
+constexpr FieldSpan kGateway = testing::layout::adapter::kGateway;
+constexpr FieldSpan kTypeLabel = testing::layout::adapter::kTypeLabel;
 
 constexpr const char* kUnknownTypeLabel = "\xCE\xB4\xD6\xAA\xC0\xE0\xD0\xCD";
 
@@ -233,11 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------- processor
 
-constexpr FieldSpan kNameWritable{0, 50};
-constexpr FieldSpan kNameFirstByte{0, 1};
-constexpr FieldSpan kIdentifier{128, 128};
-constexpr FieldSpan kVendor{256, 256};
-constexpr FieldSpan kSummary{512, 32};
+constexpr FieldSpan kNameWritable = testing::layout::processor::kNameWritable;
+constexpr FieldSpan kNameFirstByte = testing::layout::processor::kNameFirstByte;
+constexpr FieldSpan kIdentifier = testing::layout::processor::kIdentifier;
+constexpr FieldSpan kVendor = testing::layout::processor::kVendor;
+constexpr FieldSpan kSummary = testing::layout::processor::kSummary;
 
 const Left kNameRead{kNameWritable, "Intel(R) Xeon(R) Processor @ 2.00GHz"};
 const Left kIdentifierRead{kIdentifier, "x86 Family 6 Model 85 Stepping 4"};

@@ -7,6 +7,7 @@
 #include "double/scripted_system.h"
 #include "machine/memory_figures.h"
 #include "support/guarded_record.h"
+#include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
@@ -16,9 +17,9 @@ using testing::Guarded;
 using testing::Machine;
 using testing::ScriptedSystem;
 
-constexpr FieldSpan kTotal{0, 32};
-constexpr FieldSpan kAvailable{32, 32};
-constexpr FieldSpan kUsed{64, 32};
+constexpr FieldSpan kTotal = testing::layout::memory::kTotal;
+constexpr FieldSpan kAvailable = testing::layout::memory::kAvailable;
+constexpr FieldSpan kUsed = testing::layout::memory::kUsed;
 
 constexpr DWORDLONG kKiB = 1024;
 constexpr DWORDLONG kGiB = kKiB * kKiB * kKiB;

@@ -10,6 +10,7 @@
 #include "frame/owned.h"
 #include "machine/processor_record.h"
 #include "support/guarded_record.h"
+#include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
@@ -25,12 +26,12 @@ using testing::ScriptedSystem;
 using testing::StringValue;
 using Strings = std::vector<std::string>;
 
-constexpr FieldSpan kName{0, 128};
-constexpr FieldSpan kNameWritable{0, 50};
-constexpr FieldSpan kNameFirstByte{0, 1};
-constexpr FieldSpan kIdentifier{128, 128};
-constexpr FieldSpan kVendor{256, 256};
-constexpr FieldSpan kSummary{512, 32};
+constexpr FieldSpan kName = testing::layout::processor::kName;
+constexpr FieldSpan kNameWritable = testing::layout::processor::kNameWritable;
+constexpr FieldSpan kNameFirstByte = testing::layout::processor::kNameFirstByte;
+constexpr FieldSpan kIdentifier = testing::layout::processor::kIdentifier;
+constexpr FieldSpan kVendor = testing::layout::processor::kVendor;
+constexpr FieldSpan kSummary = testing::layout::processor::kSummary;
 
 const std::string kStoredName = "Intel(R) Xeon(R) Processor @ 2.00GHz";
 const std::string kStoredIdentifier = "x86 Family 6 Model 85 Stepping 4";

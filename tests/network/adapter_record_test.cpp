@@ -8,6 +8,7 @@
 #include "double/scripted_system.h"
 #include "network/adapter_record.h"
 #include "support/guarded_record.h"
+#include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
@@ -19,14 +20,14 @@ using testing::ScriptedAdapter;
 using testing::ScriptedSystem;
 
 // The record's layout as hosts see it, by offset and width.
-constexpr FieldSpan kPosition{0, 4};
-constexpr FieldSpan kName{4, 256};
-constexpr FieldSpan kDescription{260, 256};
-constexpr FieldSpan kHardwareAddress{516, 32};
-constexpr FieldSpan kIpAddress{548, 32};
-constexpr FieldSpan kSubnetMask{580, 32};
-constexpr FieldSpan kGateway{612, 32};
-constexpr FieldSpan kTypeLabel{644, 128};
+constexpr FieldSpan kPosition = testing::layout::adapter::kPosition;
+constexpr FieldSpan kName = testing::layout::adapter::kName;
+constexpr FieldSpan kDescription = testing::layout::adapter::kDescription;
+constexpr FieldSpan kHardwareAddress = testing::layout::adapter::kHardwareAddress;
+constexpr FieldSpan kIpAddress = testing::layout::adapter::kIpAddress;
+constexpr FieldSpan kSubnetMask = testing::layout::adapter::kSubnetMask;
+constexpr FieldSpan kGateway = testing::layout::adapter::kGateway;
+constexpr FieldSpan kTypeLabel = testing::layout::adapter::kTypeLabel;
 
 void ExpectOnlyOutFieldsChanged(const Guarded<AdapterRecord>& guarded) {
     guarded.ExpectChangedOnlyWithin(
