@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drives.h"
-#include "memory_read.h"
-#include "names_copy.h"
-#include "names_read.h"
-#include "network_read.h"
-#include "processor_read.h"
+#include "drives/operations.h"
+#include "memory/read.h"
+#include "names/copy.h"
+#include "names/read.h"
+#include "network/read.h"
+#include "processor/read.h"
 
 namespace kelvoran {
 

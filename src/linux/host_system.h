@@ -13,8 +13,8 @@
 #include <set>
 
 #include "frame/system.h"
-#include "processor_key.h"
-#include "sockets.h"
+#include "processor/key.h"
+#include "sockets/library.h"
 
 namespace kelvoran {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "drives/errors.h"
+#include "drives/operations.h"
 #include "kelvoran/kelvoran.h"
-#include "linux/drive_errors.h"
-#include "linux/drives.h"
 
 namespace {
 

@@ -1,0 +1,71 @@
+#include "drives/answers.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "drives/errors.h"
+
+namespace kelvoran::linux_layer {
+
+namespace {
+
+constexpr BYTE kSmartVersion = 1;
+constexpr BYTE kSmartRevision = 1;
+constexpr BYTE kDeviceZeroIsAta = 0x01;
+constexpr DWORD kCapabilityAtaIdentify = 0x01;
+
+constexpr std::size_t kCommandRegisterOffset = offsetof(SENDCMDINPARAMS, irDriveRegs) + offsetof(IDEREGS, bCommandReg);
+constexpr std::size_t kAnswerDataOffset = offsetof(SENDCMDOUTPARAMS, bBuffer);
+
+}  // namespace
+
+std::optional<DWORD> SmartBufferError(DWORD ioControlCode, const void* inBuffer, DWORD inBufferSize,
+                                      const void* outBuffer, DWORD outBufferSize) {
+    switch (ioControlCode) {
+    case SMART_GET_VERSION:
+        if (outBuffer == nullptr || outBufferSize < kVersionAnswerBytes) {
+            return kErrorInsufficientBuffer;
+        }
+        return std::nullopt;
+    case SMART_RCV_DRIVE_DATA:
+        if (inBuffer == nullptr || inBufferSize < kSmartCommandBytes) {
+            return kErrorInvalidParameter;
+        }
+        if (outBuffer == nullptr || outBufferSize < kIdentifyAnswerBytes) {
+            return kErrorInsufficientBuffer;
+        }
+        return std::nullopt;
+    default:
+        return kErrorInvalidFunction;
+    }
+}
+
+std::optional<BYTE> RequestedIdentifyCommand(const void* inBuffer) {
+    BYTE command = 0;
+    std::memcpy(&command, static_cast<const BYTE*>(inBuffer) + kCommandRegisterOffset, sizeof(command));
+    if (command == kIdentifyDeviceCommand || command == kIdentifyPacketDeviceCommand) {
+        return command;
+    }
+    return std::nullopt;
+}
+
+void WriteVersionAnswer(void* outBuffer) {
+    GETVERSIONINPARAMS version;
+    std::memset(&version, 0, sizeof(version));
+    version.bVersion = kSmartVersion;
+    version.bRevision = kSmartRevision;
+    version.bIDEDeviceMap = kDeviceZeroIsAta;
+    version.fCapabilities = kCapabilityAtaIdentify;
+    std::memcpy(outBuffer, &version, sizeof(version));
+}
+
+void WriteIdentifyAnswer(const AtaIdentifyBlock& data, void* outBuffer) {
+    SENDCMDOUTPARAMS header;
+    std::memset(&header, 0, sizeof(header));
+    header.cBufferSize = static_cast<DWORD>(data.size());
+    auto* out = static_cast<BYTE*>(outBuffer);
+    std::memcpy(out, &header, kAnswerDataOffset);
+    std::memcpy(out + kAnswerDataOffset, data.data(), data.size());
+}
+
+}  // namespace kelvoran::linux_layer

@@ -1,0 +1,52 @@
+#include "drives/sysfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+namespace kelvoran::linux_layer {
+
+namespace {
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
+using OwnedDirectory = std::unique_ptr<DIR, DirectoryCloser>;
+
+bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
+
+// The link as the kernel wrote it ("../devices/..."): one system call, where
+// resolving it would take one a path component, and a count reads the list
+// twenty times. An entry that is no link (sysfs laid out the deprecated
+// way) names the disk's own directory.
+std::string LinkTarget(int directoryFd, const char* directory, const char* name) {
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(directoryFd, name, target, sizeof(target));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) {
+        return std::string(directory) + "/" + name;
+    }
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
+    std::vector<BlockEntry> entries;
+    OwnedDirectory listing(opendir(directory));
+    if (!listing) {
+        return entries;
+    }
+    const int directoryFd = dirfd(listing.get());
+    while (const dirent* entry = readdir(listing.get())) {
+        if (!IsDotEntry(entry->d_name)) {
+            entries.push_back(BlockEntry{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name)});
+        }
+    }
+    return entries;
+}
+
+}  // namespace kelvoran::linux_layer

@@ -1,0 +1,170 @@
+#include "network/adapters.h"
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace kelvoran::linux_layer {
+
+namespace {
+
+static_assert(sizeof(IP_ADAPTER_INFO) % alignof(IP_ADDR_STRING) == 0,
+              "address strings placed after the entries stay aligned");
+
+std::uint32_t MaskOf(unsigned prefixLength) {
+    if (prefixLength == 0) {
+        return 0;
+    }
+    return htonl(prefixLength >= 32 ? 0xFFFFFFFFu : ~0u << (32 - prefixLength));
+}
+
+bool IsLoopback(const LinkFacts& link) {
+    return (link.flags & IFF_LOOPBACK) != 0 || link.hardwareType == ARPHRD_LOOPBACK;
+}
+
+template <std::size_t Width>
+void CopyBounded(char (&field)[Width], const std::string& text) {
+    const std::size_t length = std::min(text.size(), Width - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+void PutDotted(IP_ADDRESS_STRING& field, std::uint32_t address) {
+    ::in_addr numeric{};
+    numeric.s_addr = address;
+    if (::inet_ntop(AF_INET, &numeric, field.String, sizeof(field.String)) == nullptr) {
+        CopyBounded(field.String, "0.0.0.0");
+    }
+}
+
+void PutAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask) {
+    PutDotted(entry.IpAddress, address);
+    PutDotted(entry.IpMask, mask);
+}
+
+std::uint32_t GatewayOf(int index, const std::vector<DefaultRouteFacts>& routes) {
+    const DefaultRouteFacts* best = nullptr;
+    for (const DefaultRouteFacts& route : routes) {
+        if (route.index == index && (best == nullptr || route.priority < best->priority)) {
+            best = &route;
+        }
+    }
+    return best != nullptr ? best->gateway : 0;
+}
+
+// Writes one entry; further IPv4 addresses go into the address strings at
+// `spare`, which moves past those used.
+void WriteEntry(const AdapterFacts& adapter, IP_ADAPTER_INFO& entry, IP_ADDR_STRING*& spare) {
+    entry.ComboIndex = adapter.index;
+    entry.Index = adapter.index;
+    CopyBounded(entry.AdapterName, adapter.name);
+    CopyBounded(entry.Description, adapter.description);
+    entry.AddressLength = static_cast<UINT>(std::min(adapter.address.size(), sizeof(entry.Address)));
+    std::memcpy(entry.Address, adapter.address.data(), entry.AddressLength);
+    entry.Type = adapter.type;
+    // Windows shows an adapter without an address as 0.0.0.0 with mask 0.0.0.0.
+    PutAddress(entry.IpAddressList, 0, 0);
+    IP_ADDR_STRING* previous = nullptr;
+    for (const auto& [address, mask] : adapter.ipv4) {
+        IP_ADDR_STRING* slot = previous == nullptr ? &entry.IpAddressList : spare++;
+        PutAddress(*slot, address, mask);
+        if (previous != nullptr) {
+            previous->Next = slot;
+        }
+        previous = slot;
+    }
+    PutAddress(entry.GatewayList, adapter.gateway, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+UINT AdapterTypeOf(unsigned hardwareType, bool wireless) {
+    switch (hardwareType) {
+    case ARPHRD_ETHER:
+        return wireless ? IF_TYPE_IEEE80211 : MIB_IF_TYPE_ETHERNET;
+    case ARPHRD_IEEE80211:
+    case ARPHRD_IEEE80211_PRISM:
+    case ARPHRD_IEEE80211_RADIOTAP:
+        return IF_TYPE_IEEE80211;
+    case ARPHRD_IEEE802:
+    case ARPHRD_IEEE802_TR:
+        return MIB_IF_TYPE_TOKENRING;
+    case ARPHRD_FDDI:
+        return MIB_IF_TYPE_FDDI;
+    case ARPHRD_PPP:
+        return MIB_IF_TYPE_PPP;
+    case ARPHRD_SLIP:
+    case ARPHRD_CSLIP:
+    case ARPHRD_SLIP6:
+    case ARPHRD_CSLIP6:
+        return MIB_IF_TYPE_SLIP;
+    case ARPHRD_LOOPBACK:
+        return MIB_IF_TYPE_LOOPBACK;
+    default:
+        return MIB_IF_TYPE_OTHER;
+    }
+}
+
+std::vector<AdapterFacts> CollectAdapters(const std::vector<LinkFacts>& links,
+                                          const std::vector<Ipv4AddressFacts>& addresses,
+                                          const std::vector<DefaultRouteFacts>& routes) {
+    std::vector<AdapterFacts> adapters;
+    for (const LinkFacts& link : links) {
+        if (IsLoopback(link) || link.index <= 0) {
+            continue;
+        }
+        AdapterFacts adapter;
+        adapter.index = static_cast<DWORD>(link.index);
+        adapter.name = link.name;
+        adapter.description = link.driver.empty() ? link.name : link.driver;
+        adapter.address = link.address;
+        adapter.type = AdapterTypeOf(link.hardwareType, link.wireless);
+        for (const Ipv4AddressFacts& address : addresses) {
+            if (address.index == link.index) {
+                adapter.ipv4.emplace_back(address.address, MaskOf(address.prefixLength));
+            }
+        }
+        adapter.gateway = GatewayOf(link.index, routes);
+        adapters.push_back(std::move(adapter));
+    }
+    std::stable_sort(adapters.begin(), adapters.end(),
+                     [](const AdapterFacts& a, const AdapterFacts& b) { return a.index < b.index; });
+    return adapters;
+}
+
+ULONG AdaptersInfoSize(const std::vector<AdapterFacts>& adapters) {
+    std::size_t bytes = adapters.size() * sizeof(IP_ADAPTER_INFO);
+    for (const AdapterFacts& adapter : adapters) {
+        if (adapter.ipv4.size() > 1) {
+            bytes += (adapter.ipv4.size() - 1) * sizeof(IP_ADDR_STRING);
+        }
+    }
+    return static_cast<ULONG>(bytes);
+}
+
+ULONG WriteAdaptersInfo(const std::vector<AdapterFacts>& adapters, PIP_ADAPTER_INFO buffer, PULONG size) {
+    if (size == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (adapters.empty()) {
+        return ERROR_NO_DATA;
+    }
+    const ULONG needed = AdaptersInfoSize(adapters);
+    if (buffer == nullptr || *size < needed) {
+        *size = needed;
+        return ERROR_BUFFER_OVERFLOW;
+    }
+    std::memset(static_cast<void*>(buffer), 0, needed);
+    auto* spare = reinterpret_cast<IP_ADDR_STRING*>(buffer + adapters.size());
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        WriteEntry(adapters[i], buffer[i], spare);
+        buffer[i].Next = i + 1 < adapters.size() ? &buffer[i + 1] : nullptr;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace kelvoran::linux_layer
