@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drives/operations.h"
+#include "machine/processor_key.h"
 #include "memory/read.h"
 #include "names/copy.h"
 #include "names/read.h"
@@ -14,13 +15,12 @@ namespace kelvoran {
 
 namespace {
 
-constexpr const char* kCentralProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 // RegOpenKeyA asks for whatever access the caller may have.
 constexpr REGSAM kMaximumAllowed = 0x02000000;
 
 }  // namespace
 
-HostSystem::HostSystem() : processorKey_(kCentralProcessorKey, linux_layer::ReadProcessorValues) {}
+HostSystem::HostSystem() : processorKey_(kProcessorKeyPath, linux_layer::ReadProcessorValues) {}
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
