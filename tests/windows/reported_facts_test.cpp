@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "loaded_library.h"
+#include "kelvoran/loader.h"
 #include "support/guarded_record.h"
 #include "witness.h"
 
@@ -91,13 +91,12 @@ std::string ProcessorSummary(DWORD megahertz, DWORD processors) {
 class LoadedDll : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(library_.module(), nullptr) << "LoadLibraryA failed with " << ::GetLastError();
-        exports_ = ResolveExports(library_);
-        ASSERT_TRUE(exports_.complete());
+        ASSERT_TRUE(library_.complete()) << library_.reason();
+        exports_ = library_.exports();
     }
 
-    LoadedLibrary library_;
-    Exports exports_{};
+    const loader::Library library_{loader::LibraryFileName()};
+    loader::Exports exports_{};
 };
 
 void ExpectAdapterRecord(const Guarded<AdapterRecord>& guarded, const AdapterFacts& adapter) {
