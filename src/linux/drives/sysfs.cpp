@@ -6,7 +6,10 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "text_file.h"
 
 namespace kelvoran::linux_layer {
 
@@ -32,6 +35,13 @@ std::string LinkTarget(int directoryFd, const char* directory, const char* name)
     return std::string(target, static_cast<std::size_t>(length));
 }
 
+// The disk's `hidden` attribute reads "1" for the per-controller paths of a
+// multipath NVMe namespace.
+bool IsHidden(const char* directory, const char* name) {
+    const std::optional<std::string> hidden = ReadTextFile(std::string(directory) + "/" + name + "/hidden");
+    return hidden && hidden->starts_with('1');
+}
+
 }  // namespace
 
 std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
@@ -43,7 +53,8 @@ std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
     const int directoryFd = dirfd(listing.get());
     while (const dirent* entry = readdir(listing.get())) {
         if (!IsDotEntry(entry->d_name)) {
-            entries.push_back(BlockEntry{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name)});
+            entries.push_back(BlockEntry{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name),
+                                         IsHidden(directory, entry->d_name)});
         }
     }
     return entries;

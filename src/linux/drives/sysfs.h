@@ -8,7 +8,8 @@
 namespace kelvoran::linux_layer {
 
 // Every entry of the directory (normally /sys/block) with where its link
-// leads; an unreadable directory gives none.
+// leads and its `hidden` attribute (false where the attribute cannot be
+// read); an unreadable directory gives none.
 std::vector<BlockEntry> ReadBlockEntries(const char* directory);
 
 }  // namespace kelvoran::linux_layer
