@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "text_file.h"
 
@@ -52,10 +53,15 @@ std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
     }
     const int directoryFd = dirfd(listing.get());
     while (const dirent* entry = readdir(listing.get())) {
-        if (!IsDotEntry(entry->d_name)) {
-            entries.push_back(BlockEntry{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name),
-                                         IsHidden(directory, entry->d_name)});
+        if (IsDotEntry(entry->d_name)) {
+            continue;
         }
+        BlockEntry block{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name)};
+        // Only a disk the rule would otherwise keep needs its attribute:
+        // opening a sysfs attribute costs several system calls' time, and
+        // a machine may list dozens of loop devices.
+        block.hidden = IsPhysicalDrive(block) && IsHidden(directory, entry->d_name);
+        entries.push_back(std::move(block));
     }
     return entries;
 }
