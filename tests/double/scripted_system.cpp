@@ -148,6 +148,14 @@ const char* NameOf(Operation operation) {
     return kNames[static_cast<std::size_t>(operation)];
 }
 
+// The operations that give back what a call holds. They run from the
+// owners' destructors, which must not throw, and a release that fails
+// leaves nothing to retry; so they never throw.
+bool Releases(Operation operation) {
+    return operation == Operation::CloseHandle || operation == Operation::GlobalFree ||
+           operation == Operation::RegCloseKey || operation == Operation::WSACleanup;
+}
+
 std::string Decimal(std::uintptr_t value) { return std::to_string(value); }
 
 std::string QuotedText(const LoggedCall& call) { return call.textGiven ? "\"" + call.text + "\"" : "null"; }
@@ -275,6 +283,11 @@ std::vector<std::string> ScriptedSystem::callsOf(const std::string& operation) c
     return arguments;
 }
 
+bool ScriptedSystem::threw() const {
+    const std::lock_guard lock(mutex_);
+    return threw_;
+}
+
 std::vector<std::string> ScriptedSystem::held() const {
     const std::lock_guard lock(mutex_);
     return HeldLines(std::nullopt);
@@ -324,7 +337,8 @@ void ScriptedSystem::Record(Operation operation, const char* text, std::initiali
         call.text = text;
     }
     // Thrown once the call is logged, so the log shows where the call broke.
-    if (machine_.throwingCall && *machine_.throwingCall == calls_.size()) {
+    if (machine_.throwingCall && *machine_.throwingCall == calls_.size() && !Releases(operation)) {
+        threw_ = true;
         throw InjectedFault{};
     }
 }

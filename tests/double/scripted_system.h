@@ -116,6 +116,8 @@ struct Machine {
     // The operation called at this place in the call log (1 for the first)
     // throws InjectedFault instead of answering: what a host's throwing
     // allocator, or any other exception inside a call, does to the logic.
+    // Releases (CloseHandle, GlobalFree, RegCloseKey, WSACleanup) run from
+    // destructors and never throw.
     std::optional<std::size_t> throwingCall;
 };
 
@@ -189,6 +191,8 @@ public:
     std::vector<std::string> operations() const;
     std::vector<std::string> callsOf(const std::string& operation) const;
     const std::vector<IoControl>& ioControls() const { return ioControls_; }
+    // Whether the machine's throwing call has thrown.
+    bool threw() const;
     // Everything still held, one line each; empty when all was released.
     std::vector<std::string> held() const;
     // What the calling thread acquired and still holds.
@@ -262,6 +266,7 @@ private:
     std::map<void*, HeldBlock> blocks_;
     std::map<std::thread::id, int> socketStartups_;
     int adapterListReads_ = 0;
+    bool threw_ = false;
 
     // A map's entries stay where they are, so each thread's answers keep
     // their address while other threads are added.
