@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "drives/operations.h"
 #include "machine/processor_key.h"
@@ -64,7 +65,11 @@ HGLOBAL HostSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
     const SIZE_T size = bytes == 0 ? 1 : bytes;
     void* block = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(1, size) : std::malloc(size);
     if (block != nullptr) {
+        // Recording the block allocates and may throw; the block must not
+        // be lost when it does.
+        std::unique_ptr<void, decltype(&std::free)> owned(block, &std::free);
         blocks_.insert(block);
+        owned.release();
     }
     return block;
 }
