@@ -15,6 +15,8 @@ log="$root/build/setup-machine.log"
 
 # How long to wait for another apt-get or dpkg to let go of its lock.
 lock_wait_seconds=600
+# Whether the package lists know every architecture the packages are of.
+lists_are_current=yes
 
 fail() {
     echo "setup: $*" >&2
@@ -50,14 +52,12 @@ as_root() {
     fi
 }
 
-# Runs one apt step with its output appended to the log. dpkg's lock is
-# waited for by apt itself; the package lists' lock (apt-get update) and the
-# download cache's lock are not, so a step that lost the race for a lock is
-# tried again until the same deadline.
-apt_step() {
-    local description="$1" deadline=$((SECONDS + lock_wait_seconds)) start waiting=no
-    shift
-    echo "setup: $description" >&2
+# Runs one apt command with its output appended to the log, and fails when
+# it fails. dpkg's lock is waited for by apt itself; the package lists' lock
+# (apt-get update) and the download cache's lock are not, so a command that
+# lost the race for a lock is run again until the same deadline.
+apt_try() {
+    local deadline=$((SECONDS + lock_wait_seconds)) start waiting=no
     while true; do
         start="$(wc -c <"$log")"
         if as_root env DEBIAN_FRONTEND=noninteractive "$@" -o DPkg::Lock::Timeout="$lock_wait_seconds" \
@@ -70,9 +70,19 @@ apt_step() {
             sleep 5
             continue
         fi
-        cat "$log" >&2
-        fail "$description failed; apt's output is above and in $log"
+        return 1
     done
+}
+
+# One step of the setup: a line saying what it does, and apt's output shown
+# when it fails.
+apt_step() {
+    local description="$1"
+    shift
+    echo "setup: $description" >&2
+    apt_try "$@" && return 0
+    cat "$log" >&2
+    fail "$description failed; apt's output is above and in $log"
 }
 
 # Packages of another architecture (wine32:i386) can only be found once the
@@ -87,6 +97,7 @@ add_foreign_architectures() {
             echo "setup: adding the $architecture architecture" >&2
             as_root dpkg --add-architecture "$architecture" >>"$log" 2>&1 ||
                 fail "adding the $architecture architecture failed"
+            lists_are_current=no
         fi
     done
 }
@@ -108,6 +119,15 @@ main() {
     mkdir -p "$(dirname "$log")"
     : >"$log"
     add_foreign_architectures "${missing[@]}"
+
+    # Refreshing the lists costs seconds of ./run's start, so the lists the
+    # machine has are tried first; missing or outdated ones (a package not
+    # found, a version no longer served) make the install fail, and then the
+    # lists are refreshed and the install tried again.
+    if [[ $lists_are_current == yes ]]; then
+        echo "setup: installing ${missing[*]}" >&2
+        apt_try apt-get install -y -q "${missing[@]}" && return 0
+    fi
     apt_step "refreshing the package lists" apt-get update -q
     apt_step "installing ${missing[*]}" apt-get install -y -q "${missing[@]}"
 }
