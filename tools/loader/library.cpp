@@ -4,6 +4,8 @@
 
 namespace kelvoran::loader {
 
+const char* LibraryFileName() { return KELVORAN_LIBRARY_FILE; }
+
 Library::Library(const std::string& path) : path_(path) {
     Open();
     if (loaded()) {

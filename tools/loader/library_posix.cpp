@@ -16,8 +16,6 @@ std::string AsFilePath(const std::string& path) { return path.find('/') == std::
 
 }  // namespace
 
-const char* LibraryFileName() { return "libkelvoran.so"; }
-
 std::string ExecutableFolder() {
     std::array<char, 4096> path{};
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);

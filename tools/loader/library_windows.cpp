@@ -32,8 +32,6 @@ std::string DescribeError(DWORD error) {
 
 }  // namespace
 
-const char* LibraryFileName() { return "Kelvoran.dll"; }
-
 std::string ExecutableFolder() {
     std::array<char, MAX_PATH> path{};
     const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
