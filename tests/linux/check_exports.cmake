@@ -1,7 +1,12 @@
 # Fails unless the library's dynamic symbol table defines exactly the nine
-# exports. Run as: cmake -DLIBRARY=<path> -DNM=<nm> -P check_exports.cmake
+# exports, each in the library's version node, and beside them only the
+# node's own absolute symbol. Run as:
+#   cmake -DLIBRARY=<path> -DNM=<nm> [-DVERSION_NODE=<node>] -P check_exports.cmake
 if(NOT NM)
   set(NM nm)
+endif()
+if(NOT VERSION_NODE)
+  set(VERSION_NODE KELVORAN_1)
 endif()
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE table RESULT_VARIABLE failed)
@@ -12,9 +17,16 @@ endif()
 set(defined "")
 string(REPLACE "\n" ";" lines "${table}")
 foreach(line IN LISTS lines)
-  # "<address> <kind> <name>"; the name is the last field.
-  if(line MATCHES "([^ ]+)$")
+  # "<address> <kind> <name>[@@<node>]"; the name is the last field. The
+  # node itself appears once as an absolute symbol, and is not an export.
+  if(line MATCHES " A ${VERSION_NODE}$")
+    continue()
+  endif()
+  # A name outside the node stays as it is written, so it cannot match.
+  if(line MATCHES "([^ ]+)@@${VERSION_NODE}$")
     list(APPEND defined "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "([^ ]+)$")
+    list(APPEND defined "${CMAKE_MATCH_1} (not in ${VERSION_NODE})")
   endif()
 endforeach()
 list(SORT defined)
