@@ -11,7 +11,10 @@ set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
-  set(CPACK_PACKAGE_FILE_NAME Kelvoran-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+  # Also the zip's top folder. Kept apart, as including CPack changes
+  # CPACK_PACKAGE_FILE_NAME while it writes the source package's settings.
+  set(KELVORAN_ZIP_NAME Kelvoran-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+  set(CPACK_PACKAGE_FILE_NAME ${KELVORAN_ZIP_NAME})
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -19,7 +19,13 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(sources ${SOURCE}/main.cpp)
-set(program ${WORK}/kelvoran_consumer${CMAKE_EXECUTABLE_SUFFIX})
+# A program that runs under an emulator is a Windows one.
+string(REPLACE "|" ";" runner "${RUNNER}")
+if(runner)
+  set(program ${WORK}/kelvoran_consumer.exe)
+else()
+  set(program ${WORK}/kelvoran_consumer)
+endif()
 
 if(HOW STREQUAL "cmake")
   set(configure -S ${SOURCE} -B ${WORK} -DKelvoran_DIR=${PACKAGE_DIR} -DCMAKE_BUILD_TYPE=Release)
@@ -34,7 +40,6 @@ if(HOW STREQUAL "cmake")
     message(FATAL_ERROR "find_package used ${found}, not ${PACKAGE_DIR}")
   endif()
   run_or_fail("building the consumer" ${CMAKE_COMMAND} --build ${WORK})
-  file(GLOB program ${WORK}/kelvoran_consumer ${WORK}/kelvoran_consumer.exe)
 else()
   if(HOW STREQUAL "pkg-config")
     # Only the given folder is searched, so an installed copy is not seen.
@@ -56,7 +61,6 @@ endif()
 
 # The program's output goes to files: under Wine a pipe would stay open as
 # long as Wine's server runs.
-string(REPLACE "|" ";" runner "${RUNNER}")
 if(runner)
   # Windows finds a DLL along PATH, which Wine takes from WINEPATH.
   set(environment WINEPATH=${LIBRARY_DIR})
