@@ -82,16 +82,20 @@ function(kelvoran_gzip source output)
     COMMENT "Compressing ${output}" VERBATIM)
 endfunction()
 
-# The tool's manual, kept beside its sources.
+# The tool's manual, kept beside its sources; installed when it is there.
 set(KELVORAN_INVENTORY_MANUAL ${PROJECT_SOURCE_DIR}/tools/inventory/kelvoran-inventory.1)
 set(KELVORAN_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${KELVORAN_CHANGELOG} @ONLY)
 kelvoran_gzip(${KELVORAN_CHANGELOG} ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 set(kelvoran_compressed ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+# Its section is the file name's extension, as man's folders expect.
+get_filename_component(manual_name ${KELVORAN_INVENTORY_MANUAL} NAME)
+string(REGEX REPLACE ".*\\." "" manual_section ${manual_name})
+set(KELVORAN_INVENTORY_MANUAL_INSTALLED ${CMAKE_INSTALL_MANDIR}/man${manual_section}/${manual_name}.gz)
 if(EXISTS ${KELVORAN_INVENTORY_MANUAL})
-  kelvoran_gzip(${KELVORAN_INVENTORY_MANUAL} ${PROJECT_BINARY_DIR}/packaging/kelvoran-inventory.1.gz)
-  list(APPEND kelvoran_compressed ${PROJECT_BINARY_DIR}/packaging/kelvoran-inventory.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/kelvoran-inventory.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  kelvoran_gzip(${KELVORAN_INVENTORY_MANUAL} ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz)
+  list(APPEND kelvoran_compressed ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${manual_section})
 endif()
 add_custom_target(kelvoran_compressed_docs ALL DEPENDS ${kelvoran_compressed})
 

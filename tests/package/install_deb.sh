@@ -67,14 +67,16 @@ echo "$output"
 # The package's ldconfig trigger has run: the linker's cache lists the
 # library by its SONAME (under /lib or /usr/lib, which are one folder on a
 # merged system).
-cached="$(ldconfig -p | awk -v soname="$(basename "$library")" '$1 == soname { print $NF; exit }')"
+# awk reads to the end: leaving early would end ldconfig with SIGPIPE.
+cached="$(ldconfig -p | awk -v soname="$(basename "$library")" '$1 == soname && !found { print $NF; found = 1 }')"
 [[ -n "$cached" && "$(realpath "$cached")" == "$(realpath "$library")" ]] ||
     fail "the dynamic linker's cache does not list $library"
 
 if [[ "$manual" == none ]]; then
     echo "note: this build has no manual for kelvoran-inventory"
 else
-    dpkg-deb -c "$deb" | grep -qE " \\.${manual}\$" || fail "the package holds no $manual"
+    contents="$(dpkg-deb -c "$deb")" || fail "dpkg-deb -c $deb"
+    grep -qE " \\.${manual}\$" <<<"$contents" || fail "the package holds no $manual"
     [[ "$(man -w kelvoran-inventory)" == "$manual" ]] || fail "man does not find $manual"
 fi
 
