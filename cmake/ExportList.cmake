@@ -31,10 +31,14 @@ function(kelvoran_write_module_definition file library)
   file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
 endfunction()
 
-# A linker version script that makes the listed names global and keeps
-# every other symbol local.
+# The version node of the shared library's first ABI, which every export
+# carries; it changes only with the SONAME's major number.
+set(KELVORAN_VERSION_NODE KELVORAN_1)
+
+# A linker version script that puts the listed names, global, in the
+# library's version node and keeps every other symbol local.
 function(kelvoran_write_version_script file)
-  set(content "{\n  global:\n")
+  set(content "${KELVORAN_VERSION_NODE} {\n  global:\n")
   foreach(name IN LISTS KELVORAN_EXPORT_NAMES)
     string(APPEND content "    ${name};\n")
   endforeach()
