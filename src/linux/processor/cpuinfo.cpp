@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 namespace kelvoran::linux_layer {
@@ -187,6 +188,64 @@ DWORD ChooseMegahertz(const CpuInfoFields& fields, const CpuFrequencyFiles& freq
     return RoundedMegahertz(Field(fields, "cpu MHz")).value_or(0);
 }
 
+enum class Architecture { Arm, RiscV, X86, Other };
+
+Architecture ArchitectureOf(const CpuInfoFields& fields) {
+    if (fields.contains("CPU implementer")) {
+        return Architecture::Arm;
+    }
+    if (fields.contains("isa") || fields.contains("mvendorid")) {
+        return Architecture::RiscV;
+    }
+    if (fields.contains("vendor_id") && fields.contains("cpu family")) {
+        return Architecture::X86;
+    }
+    return Architecture::Other;
+}
+
+// The keys each description above reads; a group is present when one of its
+// alternatives is (the names FirstPresent chooses among).
+using KeyGroup = std::array<std::string_view, 4>;
+constexpr KeyGroup kArmKeys[] = {
+    {"CPU implementer"}, {"CPU architecture"},       {"CPU part"}, {"CPU variant"}, {"CPU revision"},
+    {"Features"},        {"model name", "Processor"}};
+constexpr KeyGroup kRiscVKeys[] = {{"isa"}, {"marchid"}, {"mimpid"}, {"mvendorid"}, {"model name", "uarch", "isa"}};
+constexpr KeyGroup kX86Keys[] = {{"vendor_id"},  {"cpu family"}, {"model"},  {"stepping"},
+                                 {"model name"}, {"flags"},      {"cpu MHz"}};
+constexpr KeyGroup kOtherKeys[] = {{"model name", "Processor", "cpu", "machine"}, {"vendor_id"}, {"cpu MHz"}};
+
+std::span<const KeyGroup> KeysDescribing(Architecture architecture) {
+    switch (architecture) {
+    case Architecture::Arm:
+        return kArmKeys;
+    case Architecture::RiscV:
+        return kRiscVKeys;
+    case Architecture::X86:
+        return kX86Keys;
+    case Architecture::Other:
+        break;
+    }
+    return kOtherKeys;
+}
+
+// Whether the lines hold a "processor" line followed, further on, by the
+// blank line that ends its record.
+bool EndsProcessorZeroRecord(std::string_view lines) {
+    std::size_t offset = 0;
+    bool inRecord = false;
+    while (offset < lines.size()) {
+        const auto end = lines.find('\n', offset);
+        const std::string_view line = lines.substr(offset, end == std::string_view::npos ? end : end - offset);
+        offset = end == std::string_view::npos ? lines.size() : end + 1;
+        if (inRecord && Trimmed(line).empty()) {
+            return true;
+        }
+        const auto colon = line.find(':');
+        inRecord = inRecord || (colon != std::string_view::npos && Trimmed(line.substr(0, colon)) == "processor");
+    }
+    return false;
+}
+
 }  // namespace
 
 CpuInfoFields ParseCpuInfoFields(std::string_view cpuinfo) {
@@ -233,17 +292,39 @@ std::optional<DWORD> RoundedMegahertz(std::string_view megahertz) {
 ProcessorDescription DescribeProcessor(std::string_view cpuinfo, const CpuFrequencyFiles& frequency) {
     const CpuInfoFields fields = ParseCpuInfoFields(cpuinfo);
     ProcessorDescription description;
-    if (fields.contains("CPU implementer")) {
+    switch (ArchitectureOf(fields)) {
+    case Architecture::Arm:
         description = DescribeArm(fields);
-    } else if (fields.contains("isa") || fields.contains("mvendorid")) {
+        break;
+    case Architecture::RiscV:
         description = DescribeRiscV(fields);
-    } else if (fields.contains("vendor_id") && fields.contains("cpu family")) {
+        break;
+    case Architecture::X86:
         description = DescribeX86(fields);
-    } else {
+        break;
+    case Architecture::Other:
         description = DescribeOther(fields);
+        break;
     }
     description.megahertz = ChooseMegahertz(fields, frequency);
     return description;
+}
+
+std::string_view CompleteLines(std::string_view text) {
+    const auto lastNewline = text.rfind('\n');
+    return lastNewline == std::string_view::npos ? std::string_view() : text.substr(0, lastNewline + 1);
+}
+
+bool DescribesProcessorZero(std::string_view lines) {
+    if (!EndsProcessorZeroRecord(lines)) {
+        return false;
+    }
+    const CpuInfoFields fields = ParseCpuInfoFields(lines);
+    const std::span<const KeyGroup> groups = KeysDescribing(ArchitectureOf(fields));
+    return std::all_of(groups.begin(), groups.end(), [&](const KeyGroup& group) {
+        return std::any_of(group.begin(), group.end(),
+                           [&](std::string_view key) { return !key.empty() && fields.contains(key); });
+    });
 }
 
 }  // namespace kelvoran::linux_layer

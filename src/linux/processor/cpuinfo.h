@@ -34,6 +34,16 @@ struct ProcessorDescription {
 
 ProcessorDescription DescribeProcessor(std::string_view cpuinfo, const CpuFrequencyFiles& frequency);
 
+// The text up to and including its last newline: the lines read whole.
+std::string_view CompleteLines(std::string_view text);
+
+// Whether whole lines from the start of cpuinfo already describe processor 0
+// as the whole file would: its record has ended and every key the
+// description of its architecture reads is present. On x86 that is after
+// cpu0's record; 32-bit Arm prints its MIDR fields once, after the last
+// record, and an absent key can only be told absent at the end.
+bool DescribesProcessorZero(std::string_view lines);
+
 // A kHz figure of cpufreq as whole MHz, rounded to the nearest.
 std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz);
 // A decimal MHz figure of cpuinfo ("1995.312") rounded to the nearest whole MHz.

@@ -2,12 +2,21 @@
 // running kernel (/proc/cpuinfo, cpufreq in sysfs, sysconf, uname).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "frame/win32_types.h"
 #include "processor/key.h"
 
 namespace kelvoran::linux_layer {
+
+// Processor 0's part of a cpuinfo file: whole lines from its start, as far
+// as DescribesProcessorZero needs, or the whole file; empty when it cannot
+// be read.
+// One x86 record is 1 to 2 KiB: a page or two hold processor 0's.
+constexpr std::size_t kCpuInfoChunk = 4096;
+std::string ReadProcessorZeroText(const char* path, std::size_t chunk);
 
 // The four values of HARDWARE\DESCRIPTION\System\CentralProcessor\0.
 std::vector<KeyValue> ReadProcessorValues();
