@@ -30,11 +30,11 @@ HostSystem::~HostSystem() {
     }
 }
 
-HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                               LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
-                               DWORD flagsAndAttributes, HANDLE templateFile) {
-    return linux_layer::CreateDriveFile(fileName, desiredAccess, shareMode, securityAttributes, creationDisposition,
-                                        flagsAndAttributes, templateFile);
+// Access, sharing and flags change nothing on Linux: a drive is opened for
+// reading only, whatever is asked.
+HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
+                               HANDLE) {
+    return linux_layer::CreateDriveFile(drives_, fileName, creationDisposition);
 }
 
 BOOL HostSystem::CloseHandle(HANDLE handle) { return linux_layer::CloseDriveHandle(handle); }

@@ -12,6 +12,7 @@
 
 #include <set>
 
+#include "drives/operations.h"
 #include "frame/system.h"
 #include "processor/key.h"
 #include "sockets/library.h"
@@ -50,6 +51,7 @@ public:
     char* inet_ntoa(in_addr address) override;
 
 private:
+    linux_layer::PhysicalDrives drives_;
     linux_layer::ReadOnlyKey processorKey_;
     linux_layer::SocketLibrary sockets_;
     std::set<void*> blocks_;
