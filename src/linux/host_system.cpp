@@ -50,9 +50,9 @@ ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePoint
     if (sizePointer == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    // Read anew on every call, as Windows does: a list that grew since the
-    // size was asked for no longer fits the buffer.
-    const auto adapters = linux_layer::ReadAdapters();
+    // Read once for the call: the size asked for first is the size of the
+    // list the read that follows is given.
+    const auto& adapters = adapters_.Get();
     if (!adapters) {
         return ERROR_NOT_SUPPORTED;
     }
