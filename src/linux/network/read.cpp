@@ -56,7 +56,11 @@ using ReceiveBuffer = std::span<std::uint8_t>;
 // larger part of a link message and never used here.
 bool SendDumpRequest(const NetlinkSocket& socket, std::uint16_t type, std::size_t fixedBytes, unsigned char family,
                      std::uint32_t sequence) {
-    alignas(nlmsghdr) std::uint8_t request[NLMSG_SPACE(sizeof(rtmsg)) + RTA_SPACE(sizeof(std::uint32_t))] = {};
+    constexpr std::size_t kLargestFixedPart = std::max({sizeof(ifinfomsg), sizeof(ifaddrmsg), sizeof(rtmsg)});
+    if (fixedBytes > kLargestFixedPart) {
+        return false;
+    }
+    alignas(nlmsghdr) std::uint8_t request[NLMSG_SPACE(kLargestFixedPart) + RTA_SPACE(sizeof(std::uint32_t))] = {};
     nlmsghdr header{};
     header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_SPACE(fixedBytes));
     header.nlmsg_type = type;

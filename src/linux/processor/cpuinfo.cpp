@@ -24,7 +24,7 @@ std::string_view Trimmed(std::string_view text) {
 
 std::string Field(const CpuInfoFields& fields, std::string_view key) {
     const auto found = fields.find(key);
-    return found == fields.end() ? std::string() : found->second;
+    return found == fields.end() ? std::string() : std::string(found->second);
 }
 
 bool HasToken(std::string_view list, std::string_view token) {
@@ -228,41 +228,55 @@ std::span<const KeyGroup> KeysDescribing(Architecture architecture) {
     return kOtherKeys;
 }
 
-// Whether the lines hold a "processor" line followed, further on, by the
-// blank line that ends its record.
-bool EndsProcessorZeroRecord(std::string_view lines) {
-    std::size_t offset = 0;
-    bool inRecord = false;
-    while (offset < lines.size()) {
-        const auto end = lines.find('\n', offset);
-        const std::string_view line = lines.substr(offset, end == std::string_view::npos ? end : end - offset);
-        offset = end == std::string_view::npos ? lines.size() : end + 1;
-        if (inRecord && Trimmed(line).empty()) {
-            return true;
-        }
-        const auto colon = line.find(':');
-        inRecord = inRecord || (colon != std::string_view::npos && Trimmed(line.substr(0, colon)) == "processor");
-    }
-    return false;
+bool HasKeysDescribing(const CpuInfoFields& fields) {
+    const std::span<const KeyGroup> groups = KeysDescribing(ArchitectureOf(fields));
+    return std::all_of(groups.begin(), groups.end(), [&](const KeyGroup& group) {
+        return std::any_of(group.begin(), group.end(),
+                           [&](std::string_view key) { return !key.empty() && fields.contains(key); });
+    });
 }
+
+// Calls visit(line, offsetAfterLine) for each line until it returns true.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const auto end = text.find('\n', offset);
+        const std::string_view line = text.substr(offset, end == std::string_view::npos ? end : end - offset);
+        offset = end == std::string_view::npos ? text.size() : end + 1;
+        if (visit(line, offset)) {
+            return;
+        }
+    }
+}
+
+// Adds a "key : value" line to the fields, unless the key is there
+// already; gives the line's key.
+std::string_view AddField(std::string_view line, CpuInfoFields& fields) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view key = Trimmed(line.substr(0, colon));
+    // Every record repeats every key: look before making a node.
+    if (!key.empty() && !fields.contains(key)) {
+        fields.emplace(key, Trimmed(line.substr(colon + 1)));
+    }
+    return key;
+}
+
+// More than the keys of one record, so that the table never grows.
+constexpr std::size_t kExpectedKeys = 64;
 
 }  // namespace
 
 CpuInfoFields ParseCpuInfoFields(std::string_view cpuinfo) {
     CpuInfoFields fields;
-    while (!cpuinfo.empty()) {
-        const auto end = cpuinfo.find('\n');
-        const std::string_view line = cpuinfo.substr(0, end);
-        cpuinfo.remove_prefix(end == std::string_view::npos ? cpuinfo.size() : end + 1);
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            continue;
-        }
-        const std::string_view key = Trimmed(line.substr(0, colon));
-        if (!key.empty()) {
-            fields.emplace(std::string(key), std::string(Trimmed(line.substr(colon + 1))));
-        }
-    }
+    fields.reserve(kExpectedKeys);
+    ForEachLine(cpuinfo, [&](std::string_view line, std::size_t) {
+        AddField(line, fields);
+        return false;
+    });
     return fields;
 }
 
@@ -315,16 +329,20 @@ std::string_view CompleteLines(std::string_view text) {
     return lastNewline == std::string_view::npos ? std::string_view() : text.substr(0, lastNewline + 1);
 }
 
-bool DescribesProcessorZero(std::string_view lines) {
-    if (!EndsProcessorZeroRecord(lines)) {
+std::optional<std::size_t> ProcessorZeroExtent(std::string_view lines) {
+    CpuInfoFields fields;
+    fields.reserve(kExpectedKeys);
+    bool inRecord = false;
+    std::optional<std::size_t> extent;
+    ForEachLine(lines, [&](std::string_view line, std::size_t after) {
+        if (inRecord && Trimmed(line).empty() && HasKeysDescribing(fields)) {
+            extent = after;
+            return true;
+        }
+        inRecord = AddField(line, fields) == "processor" || inRecord;
         return false;
-    }
-    const CpuInfoFields fields = ParseCpuInfoFields(lines);
-    const std::span<const KeyGroup> groups = KeysDescribing(ArchitectureOf(fields));
-    return std::all_of(groups.begin(), groups.end(), [&](const KeyGroup& group) {
-        return std::any_of(group.begin(), group.end(),
-                           [&](std::string_view key) { return !key.empty() && fields.contains(key); });
     });
+    return extent;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -49,9 +49,11 @@ std::string ReadProcessorZeroText(const char* path, std::size_t chunk) {
         if (!file.ReadMore(text, chunk)) {
             return {};
         }
-        const std::string_view lines = CompleteLines(text);
-        if (!file.atEnd() && DescribesProcessorZero(lines)) {
-            text.resize(lines.size());
+        if (file.atEnd()) {
+            break;
+        }
+        if (const auto extent = ProcessorZeroExtent(CompleteLines(text))) {
+            text.resize(*extent);
             break;
         }
     }

@@ -12,7 +12,7 @@
 namespace kelvoran::linux_layer {
 
 // Processor 0's part of a cpuinfo file: whole lines from its start, as far
-// as DescribesProcessorZero needs, or the whole file; empty when it cannot
+// as ProcessorZeroExtent finds, or the whole file; empty when it cannot
 // be read.
 // One x86 record is 1 to 2 KiB: a page or two hold processor 0's.
 constexpr std::size_t kCpuInfoChunk = 4096;

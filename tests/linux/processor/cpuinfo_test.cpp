@@ -78,27 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// How much of each file is read: the whole lines of the chunk in which
-// processor 0 is described. On x86 that is the chunk that ends cpu0's record
-// of 1,385 bytes (the file of 96 processors is 133 KB); the 32-bit Arm file
-// prints its MIDR fields after the last record, and is read past them to
-// the end of "CPU revision"; with no name in any record, a file is read to
-// its end to be sure of that.
+// How much of each file is kept: up to the blank line after which processor
+// 0 is described. On x86 that ends cpu0's record of 1,385 bytes (the file of
+// 96 processors is 133 KB); the 32-bit Arm file prints its MIDR fields after
+// the last record, and is kept to the blank line after them; with no name
+// in any record, a file is read to its end to be sure of that.
 TEST(CpuInfoReading, StopsOnceProcessorZeroIsDescribed) {
     struct Case {
         const char* folder;
         std::size_t chunk;
-        std::size_t bytesRead;
+        std::size_t bytesKept;
     };
     const Case cases[] = {
-        {"x86_64-epyc_7451", kCpuInfoChunk, 4047},
-        {"x86_64-epyc_7451", 64, 1401},       // cpu0's record, its blank line, and "processor : 1"
-        {"armv7", 64, 290},                   // of 384
+        {"x86_64-epyc_7451", kCpuInfoChunk, 1387},  // the record, its newline and the blank line
+        {"x86_64-epyc_7451", 64, 1387},
+        {"armv7", 64, 290},                   // of 384: through "CPU revision : 4" and the blank line
         {"arm-A510-A710-A715-X3", 64, 2816},  // the whole file
     };
     for (const Case& c : cases) {
         const std::string text = ReadProcessorZeroText(FixturePath(c.folder, "cpuinfo").c_str(), c.chunk);
-        EXPECT_EQ(text.size(), c.bytesRead) << c.folder << " in chunks of " << c.chunk;
+        EXPECT_EQ(text.size(), c.bytesKept) << c.folder << " in chunks of " << c.chunk;
     }
 }
 
