@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+#include "dotted_address.h"
+
 namespace kelvoran::linux_layer {
 
 namespace {
@@ -35,11 +37,8 @@ void CopyBounded(char (&field)[Width], const std::string& text) {
 }
 
 void PutDotted(IP_ADDRESS_STRING& field, std::uint32_t address) {
-    ::in_addr numeric{};
-    numeric.s_addr = address;
-    if (::inet_ntop(AF_INET, &numeric, field.String, sizeof(field.String)) == nullptr) {
-        CopyBounded(field.String, "0.0.0.0");
-    }
+    static_assert(sizeof(field.String) == kDottedBytes);
+    WriteDotted(address, field.String);
 }
 
 void PutAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask) {
