@@ -20,14 +20,15 @@ constexpr int kMostLinks = 400;
 floor_adapter g_adapters[kMostLinks + 16];
 int g_links = 0;
 
-// Adds veth links until there are `wanted`, with one batch of ip commands.
-// False when this is not bench/run.sh's namespace or ip refuses.
+// Adds or removes veth links until there are `wanted`, with one batch of ip
+// commands (removing a link removes its peer). False when this is not
+// bench/run.sh's namespace or ip refuses.
 bool HaveLinks(int wanted) {
     const char* peer = std::getenv(kPeerNamespaceVariable);
     if (peer == nullptr) {
         return false;
     }
-    if (g_links >= wanted) {
+    if (g_links == wanted) {
         return true;
     }
     FILE* batch = popen("ip -batch -", "w");
@@ -37,6 +38,9 @@ bool HaveLinks(int wanted) {
     for (int link = g_links; link < wanted; ++link) {
         std::fprintf(batch, "link add kvb%d type veth peer name kvp%d netns %s\n", link, link, peer);
         std::fprintf(batch, "addr add 198.18.%d.%d/24 dev kvb%d\n", link / 200, link % 200 + 1, link);
+    }
+    for (int link = wanted; link < g_links; ++link) {
+        std::fprintf(batch, "link delete kvb%d\n", link);
     }
     if (pclose(batch) != 0) {
         return false;
