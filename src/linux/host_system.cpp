@@ -1,3 +1,20 @@
+// The seam's operations answered on Linux. From an export to its answer:
+//
+//   export             logic                      seam calls               answered in
+//   GetHardDiskNum     disk/drive_path.cpp        CreateFileA              drives/operations.cpp
+//   GetHardDiskInfo    disk/disk_record.cpp       CreateFileA,             drives/operations.cpp
+//                                                 DeviceIoControl          (drives/device.cpp)
+//   GetAdapterNum      network/adapter_list.cpp   GetAdaptersInfo          network/read.cpp
+//   GetAdapterInfo     network/adapter_record.cpp GetAdaptersInfo          network/read.cpp
+//   GetCPUInfo         machine/processor_record   RegOpenKey(Ex)A,         processor/read.cpp
+//                                                 RegQueryValueExA,        (processor/key.cpp)
+//                                                 GetSystemInfo
+//   GetMemoryInfo      machine/memory_figures     GlobalMemoryStatusEx     memory/read.cpp
+//   GetHostName        identity/names.cpp         GetComputerNameA         names/read.cpp
+//   GetCurUserName     identity/names.cpp         GetUserNameA             names/read.cpp
+//   GetIP              identity/host_address.cpp  gethostbyname, inet_ntoa sockets/lookup.cpp
+//
+// Each reader's pure parsers sit beside it in its folder.
 #include "host_system.h"
 
 #include <cstdlib>
