@@ -54,6 +54,12 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
+std::map<std::string, RatioReporter::Time>::const_iterator RatioReporter::FirstStartingWith(
+    std::string_view prefix) const {
+    const auto found = times_.lower_bound(std::string(prefix));
+    return found != times_.end() && found->first.starts_with(prefix) ? found : times_.end();
+}
+
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     bool header = false;
@@ -76,8 +82,9 @@ void RatioReporter::Finalize() {
         std::printf("%-40s %12.2f %12.2f %7.2fx  %s\n", Replaced(name, "").c_str(), now, base, ratio,
                     met ? "met" : "not met");
     }
-    if (const auto every = times_.find("EveryPosition/kelvoran/400"); every != times_.end()) {
-        const auto one = times_.find("GetAdapterInfo/kelvoran/400");
+    const auto every = FirstStartingWith("Scaling/EveryPosition/kelvoran/400");
+    if (every != times_.end()) {
+        const auto one = FirstStartingWith("Scaling/GetAdapterInfo/kelvoran/400");
         std::printf(
             "\nReading every position of 400 adapters took %.1f ms: each GetAdapterInfo reads the whole list"
             " again (the library keeps nothing between calls), so an inventory of n adapters costs n times"

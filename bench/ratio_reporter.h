@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvoran::bench {
@@ -23,6 +24,10 @@ private:
         double microseconds = 0;
         bool median = false;
     };
+    // The first time whose benchmark name starts so ("/iterations:2" and
+    // the like follow the arguments).
+    std::map<std::string, Time>::const_iterator FirstStartingWith(std::string_view prefix) const;
+
     std::map<std::string, Time> times_;
     std::vector<std::string> order_;
 };
