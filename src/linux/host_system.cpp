@@ -1,3 +1,20 @@
+// The seam's operations answered on Linux. From an export to its answer:
+//
+//   export             logic                      seam calls               answered in
+//   GetHardDiskNum     disk/drive_path.cpp        CreateFileA              drives/operations.cpp
+//   GetHardDiskInfo    disk/disk_record.cpp       CreateFileA,             drives/operations.cpp
+//                                                 DeviceIoControl          (drives/device.cpp)
+//   GetAdapterNum      network/adapter_list.cpp   GetAdaptersInfo          network/read.cpp
+//   GetAdapterInfo     network/adapter_record.cpp GetAdaptersInfo          network/read.cpp
+//   GetCPUInfo         machine/processor_record   RegOpenKey(Ex)A,         processor/read.cpp
+//                                                 RegQueryValueExA,        (processor/key.cpp)
+//                                                 GetSystemInfo
+//   GetMemoryInfo      machine/memory_figures     GlobalMemoryStatusEx     memory/read.cpp
+//   GetHostName        identity/names.cpp         GetComputerNameA         names/read.cpp
+//   GetCurUserName     identity/names.cpp         GetUserNameA             names/read.cpp
+//   GetIP              identity/host_address.cpp  gethostbyname, inet_ntoa sockets/lookup.cpp
+//
+// Each reader's pure parsers sit beside it in its folder.
 #include "host_system.h"
 
 #include <cstdlib>
@@ -31,11 +48,11 @@ HostSystem::~HostSystem() {
     }
 }
 
-HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                               LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
-                               DWORD flagsAndAttributes, HANDLE templateFile) {
-    return linux_layer::CreateDriveFile(fileName, desiredAccess, shareMode, securityAttributes, creationDisposition,
-                                        flagsAndAttributes, templateFile);
+// Access, sharing and flags change nothing on Linux: a drive is opened for
+// reading only, whatever is asked.
+HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
+                               HANDLE) {
+    return linux_layer::CreateDriveFile(drives_, fileName, creationDisposition);
 }
 
 BOOL HostSystem::CloseHandle(HANDLE handle) { return linux_layer::CloseDriveHandle(handle); }
@@ -51,9 +68,9 @@ ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePoint
     if (sizePointer == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    // Read anew on every call, as Windows does: a list that grew since the
-    // size was asked for no longer fits the buffer.
-    const auto adapters = linux_layer::ReadAdapters();
+    // Read once for the call: the size asked for first is the size of the
+    // list the read that follows is given.
+    const auto& adapters = adapters_.Get();
     if (!adapters) {
         return ERROR_NOT_SUPPORTED;
     }

@@ -7,12 +7,17 @@
 // process (the gethostbyname answer, the inet_ntoa text, the socket
 // start-up count, open registry keys, heap blocks) lives in that instance:
 // every export stays safe to run on several threads at once, and nothing
-// is left behind between calls.
+// is left behind between calls. Each source is read at most once in a call,
+// when first asked for: the block device listing serves every drive the
+// call opens, and one reading of the adapter tables answers both the size
+// query and the read.
 #pragma once
 
 #include <set>
 
+#include "drives/operations.h"
 #include "frame/system.h"
+#include "network/read.h"
 #include "processor/key.h"
 #include "sockets/library.h"
 
@@ -50,6 +55,8 @@ public:
     char* inet_ntoa(in_addr address) override;
 
 private:
+    linux_layer::PhysicalDrives drives_;
+    linux_layer::CallAdapters adapters_;
     linux_layer::ReadOnlyKey processorKey_;
     linux_layer::SocketLibrary sockets_;
     std::set<void*> blocks_;

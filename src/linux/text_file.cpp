@@ -1,21 +1,57 @@
 #include "text_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace kelvoran::linux_layer {
 
-std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+namespace {
+
+// Most of these files fit one page; a larger one is read a page at a time
+// into the same string, which grows by doubling.
+constexpr std::size_t kPage = 4096;
+
+}  // namespace
+
+KernelTextFile::KernelTextFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+
+KernelTextFile::~KernelTextFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool KernelTextFile::ReadMore(std::string& text, std::size_t bytes) {
+    if (fd_ < 0) {
+        return false;
+    }
+    const std::size_t before = text.size();
+    text.resize(before + bytes);
+    ssize_t got;
+    do {
+        got = ::read(fd_, text.data() + before, bytes);
+    } while (got < 0 && errno == EINTR);
+    text.resize(before + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    atEnd_ = got == 0;
+    return got >= 0;
+}
+
+std::optional<std::string> ReadTextFile(const char* path) {
+    KernelTextFile file(path);
+    if (!file.open()) {
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        return std::nullopt;
+    std::string text;
+    text.reserve(kPage);
+    while (!file.atEnd()) {
+        const std::size_t room = text.capacity() - text.size();
+        if (!file.ReadMore(text, room > 0 ? room : text.capacity())) {
+            return std::nullopt;
+        }
     }
-    return contents.str();
+    return text;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -1,13 +1,36 @@
-// Whole-file reads of the kernel's text files (/proc, /sys), which report a
-// size of 0 and must be read to their end.
+// Reads of the kernel's text files (/proc, /sys). They report a size of 0,
+// so they are read until read() gives nothing more; each read is one system
+// call straight into the caller's string, with no stream in between.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace kelvoran::linux_layer {
 
-// The file's contents, or none when it cannot be opened or read.
-std::optional<std::string> ReadTextFile(const std::string& path);
+// An open kernel text file, read on demand and closed with its owner.
+class KernelTextFile {
+public:
+    explicit KernelTextFile(const char* path);
+    KernelTextFile(const KernelTextFile&) = delete;
+    KernelTextFile& operator=(const KernelTextFile&) = delete;
+    ~KernelTextFile();
+
+    bool open() const { return fd_ >= 0; }
+    bool atEnd() const { return atEnd_; }
+
+    // Appends up to `bytes` more of the file to `text`; false on a read
+    // error. At the end of the file it appends nothing and sets atEnd().
+    bool ReadMore(std::string& text, std::size_t bytes);
+
+private:
+    int fd_;
+    bool atEnd_ = false;
+};
+
+// The file's whole contents, or none when it cannot be opened or read.
+std::optional<std::string> ReadTextFile(const char* path);
+inline std::optional<std::string> ReadTextFile(const std::string& path) { return ReadTextFile(path.c_str()); }
 
 }  // namespace kelvoran::linux_layer

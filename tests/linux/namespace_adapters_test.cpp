@@ -95,7 +95,7 @@ TEST_F(VethNamespace, EveryAdapterIsReportedInInterfaceIndexOrder) {
         record.position = static_cast<int32_t>(position);
         GetAdapterInfo(&record);
         EXPECT_STREQ(record.name, expected.name);
-        EXPECT_STREQ(record.description, expected.name) << "a veth link has no device to name a driver";
+        EXPECT_STREQ(record.description, "veth") << "the driver's own name, as ethtool gives it";
         EXPECT_STREQ(record.hardwareAddress, expected.mac) << expected.name;
         EXPECT_STREQ(record.ipAddress, expected.address) << expected.name;
         EXPECT_STREQ(record.subnetMask, expected.mask) << expected.name;
@@ -122,15 +122,25 @@ TEST_F(VethNamespace, TheChainCarriesTheSecondaryAddressToo) {
     EXPECT_EQ(entry->Index, if_nametoindex("kv0"));
 }
 
-TEST_F(VethNamespace, AListThatGrewBetweenTheTwoCallsFailsTheSecond) {
+// One call reads the tables once: the read that follows the size query is
+// given the list that was measured, though links were added in between; the
+// next call sees them.
+TEST_F(VethNamespace, TheSizeQueryAndTheReadOfOneCallAgreeThoughTheListGrew) {
     HostSystem system;
     ULONG size = 0;
     ASSERT_EQ(system.GetAdaptersInfo(nullptr, &size), ERROR_BUFFER_OVERFLOW);
-    const ULONG before = size;
+    const ULONG measured = size;
     ASSERT_TRUE(Sh("ip link add kvg0 type veth peer name kvg1"));
-    std::vector<IP_ADAPTER_INFO> block(before / sizeof(IP_ADAPTER_INFO) + 1);
-    EXPECT_EQ(system.GetAdaptersInfo(block.data(), &size), ERROR_BUFFER_OVERFLOW);
-    EXPECT_EQ(size, before + 2 * sizeof(IP_ADAPTER_INFO));
+    std::vector<IP_ADAPTER_INFO> block(measured / sizeof(IP_ADAPTER_INFO) + 1);
+    EXPECT_EQ(system.GetAdaptersInfo(block.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, measured);
+    int entries = 0;
+    for (const IP_ADAPTER_INFO* entry = block.data(); entry != nullptr; entry = entry->Next) {
+        EXPECT_STRNE(entry->AdapterName, "kvg0");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4);
+    EXPECT_EQ(GetAdapterNum(), 6);
     Sh("ip link delete kvg0");
 }
 

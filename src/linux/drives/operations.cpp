@@ -26,8 +26,6 @@ namespace kelvoran::linux_layer {
 
 namespace {
 
-constexpr const char* kSysBlock = "/sys/block";
-
 HANDLE FailOpen(DWORD error) {
     SetLastDriveError(error);
     return INVALID_HANDLE_VALUE;
@@ -36,14 +34,6 @@ HANDLE FailOpen(DWORD error) {
 BOOL Fail(DWORD error) {
     SetLastDriveError(error);
     return FALSE;
-}
-
-std::optional<std::string> DriveNode(std::size_t number) {
-    const std::vector<std::string> names = PhysicalDriveNames(ReadBlockEntries(kSysBlock));
-    if (number >= names.size()) {
-        return std::nullopt;
-    }
-    return DeviceNodePath(names[number]);
 }
 
 class OwnedDescriptor {
@@ -110,7 +100,22 @@ BOOL AnswerIdentify(int fd, LPVOID inBuffer, LPVOID outBuffer, LPDWORD bytesRetu
 
 }  // namespace
 
+std::optional<std::string> PhysicalDrives::NodeOf(std::size_t number) {
+    if (!names_) {
+        names_ = PhysicalDriveNames(ReadBlockEntries(directory_.c_str()));
+    }
+    if (number >= names_->size()) {
+        return std::nullopt;
+    }
+    return DeviceNodePath((*names_)[number]);
+}
+
 HANDLE CreateDriveFile(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD, HANDLE) {
+    PhysicalDrives drives;
+    return CreateDriveFile(drives, fileName, creationDisposition);
+}
+
+HANDLE CreateDriveFile(PhysicalDrives& drives, LPCSTR fileName, DWORD creationDisposition) {
     const std::optional<std::size_t> number = ParseDrivePath(fileName);
     if (!number) {
         return FailOpen(kErrorFileNotFound);
@@ -118,7 +123,7 @@ HANDLE CreateDriveFile(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWO
     if (creationDisposition != OPEN_EXISTING) {
         return FailOpen(kErrorInvalidParameter);
     }
-    const std::optional<std::string> node = DriveNode(*number);
+    const std::optional<std::string> node = drives.NodeOf(*number);
     if (!node) {
         return FailOpen(kErrorFileNotFound);
     }

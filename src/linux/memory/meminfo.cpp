@@ -1,55 +1,71 @@
 #include "memory/meminfo.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <map>
-#include <string>
+#include <iterator>
 
 namespace kelvoran::linux_layer {
 
 namespace {
 
-// "Name:   12345 kB" lines; a figure without a unit is a count, not bytes,
-// and none of those are used here.
-std::map<std::string, DWORDLONG, std::less<>> KibibyteFields(std::string_view text) {
-    std::map<std::string, DWORDLONG, std::less<>> fields;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos || !line.ends_with(" kB")) {
-            continue;
-        }
-        std::string_view figure = line.substr(colon + 1, line.size() - colon - 1 - 3);
-        figure.remove_prefix(std::min(figure.find_first_not_of(' '), figure.size()));
-        DWORDLONG kibibytes = 0;
-        const auto [last, error] = std::from_chars(figure.data(), figure.data() + figure.size(), kibibytes);
-        if (error == std::errc() && last == figure.data() + figure.size() && kibibytes <= (~DWORDLONG{0} >> 10)) {
-            fields.emplace(std::string(line.substr(0, colon)), kibibytes << 10);
-        }
+// The figures read, in the order a line's name is matched against them.
+enum Figure { kTotal, kAvailable, kFree, kSwapTotal, kSwapFree, kFigureCount };
+constexpr std::string_view kFigureNames[kFigureCount] = {"MemTotal", "MemAvailable", "MemFree", "SwapTotal",
+                                                         "SwapFree"};
+
+// A "Name:   12345 kB" figure in bytes; a figure without a unit is a count,
+// not bytes, and none of those are used here.
+std::optional<DWORDLONG> KibibyteFigure(std::string_view value) {
+    if (!value.ends_with(" kB")) {
+        return std::nullopt;
     }
-    return fields;
+    value.remove_suffix(3);
+    value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+    DWORDLONG kibibytes = 0;
+    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), kibibytes);
+    if (error != std::errc() || last != value.data() + value.size() || kibibytes > (~DWORDLONG{0} >> 10)) {
+        return std::nullopt;
+    }
+    return kibibytes << 10;
 }
 
-DWORDLONG FieldOr(const std::map<std::string, DWORDLONG, std::less<>>& fields, std::string_view name,
-                  DWORDLONG fallback) {
-    const auto found = fields.find(name);
-    return found == fields.end() ? fallback : found->second;
+// The first readable figure of each name, without building a table of
+// every line.
+std::array<std::optional<DWORDLONG>, kFigureCount> ReadFigures(std::string_view text) {
+    std::array<std::optional<DWORDLONG>, kFigureCount> figures;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        const auto known = std::find(std::begin(kFigureNames), std::end(kFigureNames), line.substr(0, colon));
+        if (known == std::end(kFigureNames)) {
+            continue;
+        }
+        auto& figure = figures[static_cast<std::size_t>(known - std::begin(kFigureNames))];
+        if (!figure) {
+            figure = KibibyteFigure(line.substr(colon + 1));
+        }
+    }
+    return figures;
 }
 
 }  // namespace
 
 std::optional<MemInfo> ParseMemInfo(std::string_view meminfo) {
-    const auto fields = KibibyteFields(meminfo);
-    if (!fields.contains("MemTotal")) {
+    const auto figures = ReadFigures(meminfo);
+    if (!figures[kTotal]) {
         return std::nullopt;
     }
     MemInfo memory;
-    memory.total = fields.find("MemTotal")->second;
-    memory.available = FieldOr(fields, "MemAvailable", FieldOr(fields, "MemFree", 0));
-    memory.swapTotal = FieldOr(fields, "SwapTotal", 0);
-    memory.swapFree = FieldOr(fields, "SwapFree", 0);
+    memory.total = *figures[kTotal];
+    memory.available = figures[kAvailable].value_or(figures[kFree].value_or(0));
+    memory.swapTotal = figures[kSwapTotal].value_or(0);
+    memory.swapFree = figures[kSwapFree].value_or(0);
     return memory;
 }
 

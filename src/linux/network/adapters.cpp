@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
+
+#include "dotted_address.h"
 
 namespace kelvoran::linux_layer {
 
@@ -34,11 +37,8 @@ void CopyBounded(char (&field)[Width], const std::string& text) {
 }
 
 void PutDotted(IP_ADDRESS_STRING& field, std::uint32_t address) {
-    ::in_addr numeric{};
-    numeric.s_addr = address;
-    if (::inet_ntop(AF_INET, &numeric, field.String, sizeof(field.String)) == nullptr) {
-        CopyBounded(field.String, "0.0.0.0");
-    }
+    static_assert(sizeof(field.String) == kDottedBytes);
+    WriteDotted(address, field.String);
 }
 
 void PutAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask) {
@@ -46,10 +46,41 @@ void PutAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask
     PutDotted(entry.IpMask, mask);
 }
 
-std::uint32_t GatewayOf(int index, const std::vector<DefaultRouteFacts>& routes) {
+// Orders table entries, and finds them, by interface index.
+struct IndexLess {
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
+        return a.index < b.index;
+    }
+    template <typename Entry>
+    bool operator()(const Entry& a, int index) const {
+        return a.index < index;
+    }
+    template <typename Entry>
+    bool operator()(int index, const Entry& b) const {
+        return index < b.index;
+    }
+};
+
+// The entries of one interface index in a table ordered by index.
+template <typename Entry>
+std::span<const Entry> EntriesOf(int index, const std::vector<Entry>& byIndex) {
+    const auto [first, last] = std::equal_range(byIndex.begin(), byIndex.end(), index, IndexLess{});
+    return std::span<const Entry>(first, last);
+}
+
+// The table ordered by interface index; entries of one index keep the
+// kernel's order.
+template <typename Entry>
+std::vector<Entry> ByIndex(std::vector<Entry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), IndexLess{});
+    return entries;
+}
+
+std::uint32_t GatewayOf(std::span<const DefaultRouteFacts> routes) {
     const DefaultRouteFacts* best = nullptr;
     for (const DefaultRouteFacts& route : routes) {
-        if (route.index == index && (best == nullptr || route.priority < best->priority)) {
+        if (best == nullptr || route.priority < best->priority) {
             best = &route;
         }
     }
@@ -109,30 +140,38 @@ UINT AdapterTypeOf(unsigned hardwareType, bool wireless) {
     }
 }
 
+bool IsListedLink(const LinkFacts& link) { return !IsLoopback(link) && link.index > 0; }
+
 std::vector<AdapterFacts> CollectAdapters(const std::vector<LinkFacts>& links,
                                           const std::vector<Ipv4AddressFacts>& addresses,
                                           const std::vector<DefaultRouteFacts>& routes) {
-    std::vector<AdapterFacts> adapters;
+    std::vector<const LinkFacts*> listed;
+    listed.reserve(links.size());
     for (const LinkFacts& link : links) {
-        if (IsLoopback(link) || link.index <= 0) {
-            continue;
+        if (IsListedLink(link)) {
+            listed.push_back(&link);
         }
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const LinkFacts* a, const LinkFacts* b) { return a->index < b->index; });
+    const std::vector<Ipv4AddressFacts> addressesByIndex = ByIndex(addresses);
+    const std::vector<DefaultRouteFacts> routesByIndex = ByIndex(routes);
+
+    std::vector<AdapterFacts> adapters;
+    adapters.reserve(listed.size());
+    for (const LinkFacts* link : listed) {
         AdapterFacts adapter;
-        adapter.index = static_cast<DWORD>(link.index);
-        adapter.name = link.name;
-        adapter.description = link.driver.empty() ? link.name : link.driver;
-        adapter.address = link.address;
-        adapter.type = AdapterTypeOf(link.hardwareType, link.wireless);
-        for (const Ipv4AddressFacts& address : addresses) {
-            if (address.index == link.index) {
-                adapter.ipv4.emplace_back(address.address, MaskOf(address.prefixLength));
-            }
+        adapter.index = static_cast<DWORD>(link->index);
+        adapter.name = link->name;
+        adapter.description = link->driver.empty() ? link->name : link->driver;
+        adapter.address = link->address;
+        adapter.type = AdapterTypeOf(link->hardwareType, link->wireless);
+        for (const Ipv4AddressFacts& entry : EntriesOf(link->index, addressesByIndex)) {
+            adapter.ipv4.emplace_back(entry.address, MaskOf(entry.prefixLength));
         }
-        adapter.gateway = GatewayOf(link.index, routes);
+        adapter.gateway = GatewayOf(EntriesOf(link->index, routesByIndex));
         adapters.push_back(std::move(adapter));
     }
-    std::stable_sort(adapters.begin(), adapters.end(),
-                     [](const AdapterFacts& a, const AdapterFacts& b) { return a.index < b.index; });
     return adapters;
 }
 

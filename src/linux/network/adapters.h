@@ -29,9 +29,14 @@ struct AdapterFacts {
 // wireless interface is IEEE 802.11.
 UINT AdapterTypeOf(unsigned hardwareType, bool wireless);
 
-// The adapters in interface-index order, loopback left out as Windows
-// leaves it out. An adapter's gateway is that of its default route with
-// the lowest metric.
+// Whether a link is listed as an adapter: loopback is left out, as Windows
+// leaves it out.
+bool IsListedLink(const LinkFacts& link);
+
+// The adapters in interface-index order, of the listed links. An adapter's
+// gateway is that of its default route with the lowest metric. The address
+// and route tables are ordered by index once and searched, so hundreds of
+// links cost little more each than two.
 std::vector<AdapterFacts> CollectAdapters(const std::vector<LinkFacts>& links,
                                           const std::vector<Ipv4AddressFacts>& addresses,
                                           const std::vector<DefaultRouteFacts>& routes);

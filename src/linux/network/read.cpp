@@ -1,15 +1,23 @@
 #include "network/read.h"
 
+#include <linux/ethtool.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <linux/sockios.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+// After net/if.h, which it then leaves to define the interface structures.
+#include <linux/wireless.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
-#include <system_error>
 
 namespace kelvoran::linux_layer {
 
@@ -39,21 +47,39 @@ private:
 
 enum class DumpResult { Complete, Interrupted, Failed };
 
-// One dump request: the header and the fixed part of the message type,
-// zero but for the address family, which every fixed part begins with.
+// The datagrams of a dump land here; one buffer serves the three dumps.
+using ReceiveBuffer = std::span<std::uint8_t>;
+
+// One dump request: the header and the fixed part of the message type, zero
+// but for the address family, which every fixed part begins with. A link
+// request also asks the kernel to leave out each link's statistics, the
+// larger part of a link message and never used here.
 bool SendDumpRequest(const NetlinkSocket& socket, std::uint16_t type, std::size_t fixedBytes, unsigned char family,
                      std::uint32_t sequence) {
-    std::vector<std::uint8_t> request(NLMSG_SPACE(fixedBytes));
+    constexpr std::size_t kLargestFixedPart = std::max({sizeof(ifinfomsg), sizeof(ifaddrmsg), sizeof(rtmsg)});
+    if (fixedBytes > kLargestFixedPart) {
+        return false;
+    }
+    alignas(nlmsghdr) std::uint8_t request[NLMSG_SPACE(kLargestFixedPart) + RTA_SPACE(sizeof(std::uint32_t))] = {};
     nlmsghdr header{};
-    header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(fixedBytes));
+    header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_SPACE(fixedBytes));
     header.nlmsg_type = type;
     header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     header.nlmsg_seq = sequence;
-    std::memcpy(request.data(), &header, sizeof(header));
     request[NLMSG_HDRLEN] = family;
+    if (type == RTM_GETLINK) {
+        rtattr mask{};
+        mask.rta_len = RTA_LENGTH(sizeof(std::uint32_t));
+        mask.rta_type = IFLA_EXT_MASK;
+        const std::uint32_t filter = RTEXT_FILTER_SKIP_STATS;
+        std::memcpy(request + header.nlmsg_len, &mask, sizeof(mask));
+        std::memcpy(request + header.nlmsg_len + RTA_LENGTH(0), &filter, sizeof(filter));
+        header.nlmsg_len += RTA_SPACE(sizeof(filter));
+    }
+    std::memcpy(request, &header, sizeof(header));
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    const ssize_t sent = sendto(socket.descriptor(), request.data(), header.nlmsg_len, 0,
+    const ssize_t sent = sendto(socket.descriptor(), request, header.nlmsg_len, 0,
                                 reinterpret_cast<const sockaddr*>(&kernel), sizeof(kernel));
     return sent == static_cast<ssize_t>(header.nlmsg_len);
 }
@@ -86,8 +112,8 @@ std::optional<DumpResult> TakeMessages(const std::uint8_t* data, std::size_t siz
     return std::nullopt;
 }
 
-DumpResult ReceiveDump(const NetlinkSocket& socket, std::uint32_t sequence, std::vector<std::uint8_t>& messages) {
-    std::vector<std::uint8_t> buffer(kReceiveBytes);
+DumpResult ReceiveDump(const NetlinkSocket& socket, ReceiveBuffer buffer, std::uint32_t sequence,
+                       std::vector<std::uint8_t>& messages) {
     bool interrupted = false;
     while (true) {
         iovec part{buffer.data(), buffer.size()};
@@ -109,15 +135,15 @@ DumpResult ReceiveDump(const NetlinkSocket& socket, std::uint32_t sequence, std:
     }
 }
 
-std::optional<std::vector<std::uint8_t>> Dump(const NetlinkSocket& socket, std::uint16_t type, std::size_t fixedBytes,
-                                              unsigned char family, std::uint32_t& sequence) {
+std::optional<std::vector<std::uint8_t>> Dump(const NetlinkSocket& socket, ReceiveBuffer buffer, std::uint16_t type,
+                                              std::size_t fixedBytes, unsigned char family, std::uint32_t& sequence) {
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         std::vector<std::uint8_t> messages;
         ++sequence;
         if (!SendDumpRequest(socket, type, fixedBytes, family, sequence)) {
             return std::nullopt;
         }
-        switch (ReceiveDump(socket, sequence, messages)) {
+        switch (ReceiveDump(socket, buffer, sequence, messages)) {
         case DumpResult::Complete:
             return messages;
         case DumpResult::Interrupted:
@@ -129,19 +155,35 @@ std::optional<std::vector<std::uint8_t>> Dump(const NetlinkSocket& socket, std::
     return std::nullopt;
 }
 
-// What sysfs knows of a link: the kernel's wireless extensions or a cfg80211
-// device mark a wireless one, and a link backed by hardware names its driver.
-void AddSysfsFacts(LinkFacts& link) {
-    if (link.name.empty() || link.name.find('/') != std::string::npos || link.name == "." || link.name == "..") {
+// A request about one network device, named as ioctls name it.
+bool NameRequest(const LinkFacts& link, ifreq& request) {
+    if (link.name.empty() || link.name.size() >= sizeof(request.ifr_name)) {
+        return false;
+    }
+    std::memcpy(request.ifr_name, link.name.data(), link.name.size());
+    return true;
+}
+
+// What a link's driver says of itself, asked on the netlink socket: the
+// kernel answers network-device ioctls on a socket of any family. ethtool
+// names the driver of virtual links too (veth, bridge, tun), where sysfs
+// names only the driver of a device on a bus. Only an Ethernet link's type
+// depends on whether it is wireless, which the wireless extensions tell.
+void AddDriverFacts(const NetlinkSocket& socket, LinkFacts& link) {
+    ifreq request{};
+    if (!NameRequest(link, request)) {
         return;
     }
-    const std::filesystem::path folder = std::filesystem::path("/sys/class/net") / link.name;
-    std::error_code error;
-    link.wireless =
-        std::filesystem::exists(folder / "wireless", error) || std::filesystem::exists(folder / "phy80211", error);
-    const std::filesystem::path driver = std::filesystem::read_symlink(folder / "device" / "driver", error);
-    if (!error) {
-        link.driver = driver.filename().string();
+    ethtool_drvinfo driver{};
+    driver.cmd = ETHTOOL_GDRVINFO;
+    request.ifr_data = reinterpret_cast<char*>(&driver);
+    if (ioctl(socket.descriptor(), SIOCETHTOOL, &request) == 0) {
+        link.driver.assign(driver.driver, strnlen(driver.driver, sizeof(driver.driver)));
+    }
+    if (link.hardwareType == ARPHRD_ETHER) {
+        iwreq wireless{};
+        std::memcpy(wireless.ifr_name, request.ifr_name, sizeof(wireless.ifr_name));
+        link.wireless = ioctl(socket.descriptor(), SIOCGIWNAME, &wireless) == 0;
     }
 }
 
@@ -152,18 +194,32 @@ std::optional<std::vector<AdapterFacts>> ReadAdapters() {
     if (!socket.open()) {
         return std::nullopt;
     }
+    // Not value-initialised: the kernel writes what is read of it.
+    const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[kReceiveBytes]);
+    const ReceiveBuffer buffer(storage.get(), kReceiveBytes);
     std::uint32_t sequence = 0;
-    const auto links = Dump(socket, RTM_GETLINK, sizeof(ifinfomsg), AF_UNSPEC, sequence);
-    const auto addresses = links ? Dump(socket, RTM_GETADDR, sizeof(ifaddrmsg), AF_INET, sequence) : std::nullopt;
-    const auto routes = addresses ? Dump(socket, RTM_GETROUTE, sizeof(rtmsg), AF_INET, sequence) : std::nullopt;
+    const auto links = Dump(socket, buffer, RTM_GETLINK, sizeof(ifinfomsg), AF_UNSPEC, sequence);
+    const auto addresses =
+        links ? Dump(socket, buffer, RTM_GETADDR, sizeof(ifaddrmsg), AF_INET, sequence) : std::nullopt;
+    const auto routes = addresses ? Dump(socket, buffer, RTM_GETROUTE, sizeof(rtmsg), AF_INET, sequence) : std::nullopt;
     if (!routes) {
         return std::nullopt;
     }
     std::vector<LinkFacts> linkFacts = ParseLinks(*links);
     for (LinkFacts& link : linkFacts) {
-        AddSysfsFacts(link);
+        if (IsListedLink(link)) {
+            AddDriverFacts(socket, link);
+        }
     }
     return CollectAdapters(linkFacts, ParseIpv4Addresses(*addresses), ParseDefaultRoutes(*routes));
+}
+
+const std::optional<std::vector<AdapterFacts>>& CallAdapters::Get() {
+    if (!read_) {
+        adapters_ = ReadAdapters();
+        read_ = true;
+    }
+    return adapters_;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 namespace kelvoran::linux_layer {
@@ -23,7 +24,7 @@ std::string_view Trimmed(std::string_view text) {
 
 std::string Field(const CpuInfoFields& fields, std::string_view key) {
     const auto found = fields.find(key);
-    return found == fields.end() ? std::string() : found->second;
+    return found == fields.end() ? std::string() : std::string(found->second);
 }
 
 bool HasToken(std::string_view list, std::string_view token) {
@@ -187,23 +188,95 @@ DWORD ChooseMegahertz(const CpuInfoFields& fields, const CpuFrequencyFiles& freq
     return RoundedMegahertz(Field(fields, "cpu MHz")).value_or(0);
 }
 
+enum class Architecture { Arm, RiscV, X86, Other };
+
+Architecture ArchitectureOf(const CpuInfoFields& fields) {
+    if (fields.contains("CPU implementer")) {
+        return Architecture::Arm;
+    }
+    if (fields.contains("isa") || fields.contains("mvendorid")) {
+        return Architecture::RiscV;
+    }
+    if (fields.contains("vendor_id") && fields.contains("cpu family")) {
+        return Architecture::X86;
+    }
+    return Architecture::Other;
+}
+
+// The keys each description above reads; a group is present when one of its
+// alternatives is (the names FirstPresent chooses among).
+using KeyGroup = std::array<std::string_view, 4>;
+constexpr KeyGroup kArmKeys[] = {
+    {"CPU implementer"}, {"CPU architecture"},       {"CPU part"}, {"CPU variant"}, {"CPU revision"},
+    {"Features"},        {"model name", "Processor"}};
+constexpr KeyGroup kRiscVKeys[] = {{"isa"}, {"marchid"}, {"mimpid"}, {"mvendorid"}, {"model name", "uarch", "isa"}};
+constexpr KeyGroup kX86Keys[] = {{"vendor_id"},  {"cpu family"}, {"model"},  {"stepping"},
+                                 {"model name"}, {"flags"},      {"cpu MHz"}};
+constexpr KeyGroup kOtherKeys[] = {{"model name", "Processor", "cpu", "machine"}, {"vendor_id"}, {"cpu MHz"}};
+
+std::span<const KeyGroup> KeysDescribing(Architecture architecture) {
+    switch (architecture) {
+    case Architecture::Arm:
+        return kArmKeys;
+    case Architecture::RiscV:
+        return kRiscVKeys;
+    case Architecture::X86:
+        return kX86Keys;
+    case Architecture::Other:
+        break;
+    }
+    return kOtherKeys;
+}
+
+bool HasKeysDescribing(const CpuInfoFields& fields) {
+    const std::span<const KeyGroup> groups = KeysDescribing(ArchitectureOf(fields));
+    return std::all_of(groups.begin(), groups.end(), [&](const KeyGroup& group) {
+        return std::any_of(group.begin(), group.end(),
+                           [&](std::string_view key) { return !key.empty() && fields.contains(key); });
+    });
+}
+
+// Calls visit(line, offsetAfterLine) for each line until it returns true.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const auto end = text.find('\n', offset);
+        const std::string_view line = text.substr(offset, end == std::string_view::npos ? end : end - offset);
+        offset = end == std::string_view::npos ? text.size() : end + 1;
+        if (visit(line, offset)) {
+            return;
+        }
+    }
+}
+
+// Adds a "key : value" line to the fields, unless the key is there
+// already; gives the line's key.
+std::string_view AddField(std::string_view line, CpuInfoFields& fields) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view key = Trimmed(line.substr(0, colon));
+    // Every record repeats every key: look before making a node.
+    if (!key.empty() && !fields.contains(key)) {
+        fields.emplace(key, Trimmed(line.substr(colon + 1)));
+    }
+    return key;
+}
+
+// More than the keys of one record, so that the table never grows.
+constexpr std::size_t kExpectedKeys = 64;
+
 }  // namespace
 
 CpuInfoFields ParseCpuInfoFields(std::string_view cpuinfo) {
     CpuInfoFields fields;
-    while (!cpuinfo.empty()) {
-        const auto end = cpuinfo.find('\n');
-        const std::string_view line = cpuinfo.substr(0, end);
-        cpuinfo.remove_prefix(end == std::string_view::npos ? cpuinfo.size() : end + 1);
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            continue;
-        }
-        const std::string_view key = Trimmed(line.substr(0, colon));
-        if (!key.empty()) {
-            fields.emplace(std::string(key), std::string(Trimmed(line.substr(colon + 1))));
-        }
-    }
+    fields.reserve(kExpectedKeys);
+    ForEachLine(cpuinfo, [&](std::string_view line, std::size_t) {
+        AddField(line, fields);
+        return false;
+    });
     return fields;
 }
 
@@ -233,17 +306,43 @@ std::optional<DWORD> RoundedMegahertz(std::string_view megahertz) {
 ProcessorDescription DescribeProcessor(std::string_view cpuinfo, const CpuFrequencyFiles& frequency) {
     const CpuInfoFields fields = ParseCpuInfoFields(cpuinfo);
     ProcessorDescription description;
-    if (fields.contains("CPU implementer")) {
+    switch (ArchitectureOf(fields)) {
+    case Architecture::Arm:
         description = DescribeArm(fields);
-    } else if (fields.contains("isa") || fields.contains("mvendorid")) {
+        break;
+    case Architecture::RiscV:
         description = DescribeRiscV(fields);
-    } else if (fields.contains("vendor_id") && fields.contains("cpu family")) {
+        break;
+    case Architecture::X86:
         description = DescribeX86(fields);
-    } else {
+        break;
+    case Architecture::Other:
         description = DescribeOther(fields);
+        break;
     }
     description.megahertz = ChooseMegahertz(fields, frequency);
     return description;
+}
+
+std::string_view CompleteLines(std::string_view text) {
+    const auto lastNewline = text.rfind('\n');
+    return lastNewline == std::string_view::npos ? std::string_view() : text.substr(0, lastNewline + 1);
+}
+
+std::optional<std::size_t> ProcessorZeroExtent(std::string_view lines) {
+    CpuInfoFields fields;
+    fields.reserve(kExpectedKeys);
+    bool inRecord = false;
+    std::optional<std::size_t> extent;
+    ForEachLine(lines, [&](std::string_view line, std::size_t after) {
+        if (inRecord && Trimmed(line).empty() && HasKeysDescribing(fields)) {
+            extent = after;
+            return true;
+        }
+        inRecord = AddField(line, fields) == "processor" || inRecord;
+        return false;
+    });
+    return extent;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -14,6 +14,7 @@ namespace kelvoran::linux_layer {
 namespace {
 
 constexpr const char* kCpuFrequencyFolder = "/sys/devices/system/cpu/cpu0/cpufreq/";
+constexpr const char* kCpuInfo = "/proc/cpuinfo";
 
 // Windows' PROCESSOR_ARCHITECTURE_ numbers for the machine names uname gives.
 WORD ArchitectureOf(std::string_view machine) {
@@ -39,11 +40,31 @@ WORD MachineArchitecture() {
 
 }  // namespace
 
+// The kernel writes cpuinfo a processor at a time, sampling each one's clock
+// as it goes; reading stops once processor 0 is described.
+std::string ReadProcessorZeroText(const char* path, std::size_t chunk) {
+    KernelTextFile file(path);
+    std::string text;
+    while (!file.atEnd()) {
+        if (!file.ReadMore(text, chunk)) {
+            return {};
+        }
+        if (file.atEnd()) {
+            break;
+        }
+        if (const auto extent = ProcessorZeroExtent(CompleteLines(text))) {
+            text.resize(*extent);
+            break;
+        }
+    }
+    return text;
+}
+
 std::vector<KeyValue> ReadProcessorValues() {
     const std::string folder = kCpuFrequencyFolder;
     const CpuFrequencyFiles frequency{ReadTextFile(folder + "base_frequency"),
                                       ReadTextFile(folder + "cpuinfo_max_freq")};
-    const ProcessorDescription processor = DescribeProcessor(ReadTextFile("/proc/cpuinfo").value_or(""), frequency);
+    const ProcessorDescription processor = DescribeProcessor(ReadProcessorZeroText(kCpuInfo, kCpuInfoChunk), frequency);
     return {
         StringValue("ProcessorNameString", processor.name),
         StringValue("Identifier", processor.identifier),

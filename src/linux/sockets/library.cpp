@@ -101,8 +101,7 @@ hostent* SocketLibrary::LookUp(const char* name) {
 }
 
 char* SocketLibrary::Dotted(in_addr address) {
-    const auto& bytes = address.S_un.S_un_b;
-    std::snprintf(dotted_, sizeof(dotted_), "%u.%u.%u.%u", bytes.s_b1, bytes.s_b2, bytes.s_b3, bytes.s_b4);
+    WriteDotted(address.S_un.S_addr, dotted_);
     return dotted_;
 }
 

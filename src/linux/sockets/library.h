@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dotted_address.h"
 #include "frame/win32_types.h"
 
 namespace kelvoran::linux_layer {
@@ -42,7 +43,7 @@ private:
     std::vector<char*> entryAddressList_;
     std::array<char*, 1> entryAliases_{};
     hostent entry_{};
-    char dotted_[16] = {};
+    char dotted_[kDottedBytes] = {};
 };
 
 // inet_addr: the address in network byte order, or INADDR_NONE for a text

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drives/list.h"
+#include "drives/operations.h"
 #include "drives/sysfs.h"
 
 namespace kelvoran::linux_layer {
@@ -207,6 +208,23 @@ TEST_F(SysBlockFixture, TakesDirectoriesAsDisks) {
     AddDisk("loop0", "devices/virtual/block");
     std::filesystem::create_directory(BlockDirectory() + "/hda");
     EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), (Names{"hda"}));
+}
+
+// One listing serves every drive a call names: a disk that comes or goes
+// during the call does not move the others' numbers.
+TEST_F(SysBlockFixture, ACallListsTheDrivesOnceOnFirstUse) {
+    PhysicalDrives drives(BlockDirectory());
+    AddDisk("sdb", "devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block");
+    AddDisk("sda", "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block");
+    EXPECT_EQ(drives.NodeOf(0), "/dev/sda");
+
+    std::filesystem::remove(BlockDirectory() + "/sda");
+    AddDisk("sdc", "devices/pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0/block");
+    EXPECT_EQ(drives.NodeOf(0), "/dev/sda");
+    EXPECT_EQ(drives.NodeOf(1), "/dev/sdb");
+    EXPECT_EQ(drives.NodeOf(2), std::nullopt);
+
+    EXPECT_EQ(PhysicalDrives(BlockDirectory()).NodeOf(0), "/dev/sdb") << "a new call lists anew";
 }
 
 TEST(ReadBlockEntries, MissingDirectoryGivesNothing) {

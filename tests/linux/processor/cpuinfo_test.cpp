@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "processor/read.h"
 #include "text_file.h"
 
 namespace kelvoran::linux_layer {
@@ -17,25 +18,34 @@ struct CapturedMachine {
     DWORD megahertz;
 };
 
+std::string FixturePath(const std::string& folder, const std::string& file) {
+    return std::string(KELVORAN_FIXTURES) + "/cpu/" + folder + "/" + file;
+}
+
 std::optional<std::string> FixtureFile(const std::string& folder, const std::string& file) {
-    return ReadTextFile(std::string(KELVORAN_FIXTURES) + "/cpu/" + folder + "/" + file);
+    return ReadTextFile(FixturePath(folder, file));
 }
 
 class CapturedMachines : public ::testing::TestWithParam<CapturedMachine> {};
 
 TEST_P(CapturedMachines, GiveTheFourProcessorValuesOfProcessorZero) {
     const CapturedMachine& machine = GetParam();
-    const auto cpuinfo = FixtureFile(machine.folder, "cpuinfo");
-    ASSERT_TRUE(cpuinfo) << machine.folder;
     const CpuFrequencyFiles frequency{FixtureFile(machine.folder, "cpu0-cpufreq-base_frequency"),
                                       FixtureFile(machine.folder, "cpu0-cpufreq-cpuinfo_max_freq")};
+    // Read as the layer reads /proc/cpuinfo, in its own chunks and in chunks
+    // small enough to end inside processor 0's record.
+    for (const std::size_t chunk : {kCpuInfoChunk, std::size_t{64}}) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk));
+        const std::string cpuinfo = ReadProcessorZeroText(FixturePath(machine.folder, "cpuinfo").c_str(), chunk);
+        ASSERT_FALSE(cpuinfo.empty()) << machine.folder;
 
-    const ProcessorDescription description = DescribeProcessor(*cpuinfo, frequency);
+        const ProcessorDescription description = DescribeProcessor(cpuinfo, frequency);
 
-    EXPECT_EQ(description.name, machine.name);
-    EXPECT_EQ(description.identifier, machine.identifier);
-    EXPECT_EQ(description.vendor, machine.vendor);
-    EXPECT_EQ(description.megahertz, machine.megahertz);
+        EXPECT_EQ(description.name, machine.name);
+        EXPECT_EQ(description.identifier, machine.identifier);
+        EXPECT_EQ(description.vendor, machine.vendor);
+        EXPECT_EQ(description.megahertz, machine.megahertz);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +77,33 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// How much of each file is kept: up to the blank line after which processor
+// 0 is described. On x86 that ends cpu0's record of 1,385 bytes (the file of
+// 96 processors is 133 KB); the 32-bit Arm file prints its MIDR fields after
+// the last record, and is kept to the blank line after them; with no name
+// in any record, a file is read to its end to be sure of that.
+TEST(CpuInfoReading, StopsOnceProcessorZeroIsDescribed) {
+    struct Case {
+        const char* folder;
+        std::size_t chunk;
+        std::size_t bytesKept;
+    };
+    const Case cases[] = {
+        {"x86_64-epyc_7451", kCpuInfoChunk, 1387},  // the record, its newline and the blank line
+        {"x86_64-epyc_7451", 64, 1387},
+        {"armv7", 64, 290},                   // of 384: through "CPU revision : 4" and the blank line
+        {"arm-A510-A710-A715-X3", 64, 2816},  // the whole file
+    };
+    for (const Case& c : cases) {
+        const std::string text = ReadProcessorZeroText(FixturePath(c.folder, "cpuinfo").c_str(), c.chunk);
+        EXPECT_EQ(text.size(), c.bytesKept) << c.folder << " in chunks of " << c.chunk;
+    }
+}
+
+TEST(CpuInfoReading, AFileThatCannotBeOpenedGivesNoText) {
+    EXPECT_EQ(ReadProcessorZeroText(FixturePath("no-such-machine", "cpuinfo").c_str(), kCpuInfoChunk), "");
+}
 
 // This machine's first block, with and without the long-mode flag.
 constexpr const char* kXeonBlock =

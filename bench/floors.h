@@ -1,0 +1,62 @@
+/* The floor of each fact: the bare system calls that give it, written
+ * plainly in C with no layer, no seam and no Windows shapes. The benchmarks
+ * time them beside the exports, and minimal_inventory.c is them alone as a
+ * program. */
+#ifndef KELVORAN_BENCH_FLOORS_H
+#define KELVORAN_BENCH_FLOORS_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct floor_adapter {
+    char name[16];
+    char driver[32];
+    unsigned char mac[6];
+    unsigned address; /* first IPv4 address, network order */
+    unsigned prefix;
+    unsigned gateway; /* of the interface's default route of lowest metric */
+    int wireless;
+};
+
+/* One netlink socket with the link (without statistics), IPv4 address and
+ * IPv4 route dumps, then one ethtool driver query and one wireless
+ * extensions query per link on that socket. Fills up to `capacity`
+ * adapters (loopback left out) and returns how many there are, -1 on
+ * failure. */
+int floor_adapters(struct floor_adapter* adapters, int capacity);
+
+struct floor_processor {
+    char name[64];
+    char vendor[16];
+    unsigned megahertz;
+    long processors;
+};
+
+/* The first 4 KiB of /proc/cpuinfo, cpu0's two cpufreq files, uname and
+ * sysconf. */
+void floor_processor(struct floor_processor* processor);
+
+/* One read of /proc/meminfo: MemTotal and MemAvailable in KiB. */
+int floor_memory(unsigned long long* total, unsigned long long* available);
+
+/* One listing of /sys/block with a readlink per entry; for each disk that is
+ * not virtual, an access check and an open for reading, as the count needs.
+ * Returns how many opened. */
+int floor_disk_count(void);
+
+/* The same listing, then drive `number` opened and asked whether it is an
+ * NVMe or an ATA drive (one ioctl each). Returns 1 when it answered. */
+int floor_disk_identify(int number);
+
+/* gethostname; getpwuid_r of the effective user; getaddrinfo of the host
+ * name, the first IPv4 address. */
+int floor_host_name(char* name, unsigned size);
+int floor_user_name(char* name, unsigned size);
+unsigned floor_host_address(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,15 @@
+// The benchmarks' entry: Google Benchmark's own, with the ratio report.
+#include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    kelvoran::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the Linux build and saves what it prints under
+# build/linux/bench-results/:
+#   1. the logic on the scripted machine;
+#   2. each export beside its floor, and the whole inventory beside the floor
+#      of the same calls, interleaved, as ratios from the same run;
+#   3. psutil's calls for the same facts, in the same session;
+#   4. the adapter exports in a network namespace of 1 to 400 links (root);
+#   5. whole processes with hyperfine: kelvoran-inventory --json beside a
+#      minimal C program, an empty C++ program and the installed peers;
+#   6. the system calls of one kelvoran-inventory --json and of the minimal
+#      program, counted by strace.
+# Installs the packages of bench/packages.txt that are missing first.
+set -euo pipefail
+
+bench="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(dirname "$bench")"
+build="$root/build/linux"
+results="$build/bench-results"
+benchmarks="$build/bench/kelvoran_benchmarks"
+inventory="$build/tools/inventory/kelvoran-inventory"
+library="$build/src/linux/libkelvoran.so"
+minimal="$build/bench/kelvoran_minimal_inventory"
+empty="$build/bench/kelvoran_empty_program"
+python=/usr/bin/python3
+
+as_root() {
+    if [[ "$(id -u)" -eq 0 ]]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "bench: installing packages needs root, and there is no sudo" >&2
+        return 1
+    fi
+}
+
+# apt and dpkg take a lock that another install may hold for a while.
+apt_get() {
+    local attempt
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        if as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" </dev/null; then
+            return 0
+        fi
+        echo "bench: apt-get failed (attempt $attempt), retrying" >&2
+        sleep 10
+    done
+    return 1
+}
+
+install_packages() {
+    local missing=() package
+    while read -r package; do
+        [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" == "install ok installed" ]] || missing+=("$package")
+    done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$bench/packages.txt" | grep -v '^$')
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        echo "bench: installing ${missing[*]}" >&2
+        apt_get update -q
+        apt_get install -y -q "${missing[@]}"
+    fi
+}
+
+build_all() {
+    "$root/scripts/setup-machine.sh"
+    cmake --preset linux >/dev/null
+    cmake --build --preset linux -j "${KELVORAN_BENCH_JOBS:-6}" --target kelvoran_benchmarks kelvoran-inventory \
+        kelvoran_minimal_inventory kelvoran_empty_program >/dev/null
+}
+
+section() { printf '\n== %s\n' "$1"; }
+
+logic() {
+    section "The logic on the scripted machine"
+    "$benchmarks" --benchmark_filter='Logic|Extraction' --benchmark_min_time=0.2
+}
+
+exports() {
+    section "Each export beside its floor; the whole inventory beside the floor of the same calls"
+    "$benchmarks" --benchmark_filter='^(Get|Inventory)' --benchmark_min_time=0.2 --benchmark_repetitions=10 \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/exports.json" --benchmark_out_format=json
+}
+
+psutil_peer() {
+    section "psutil, the same facts in process"
+    "$python" "$bench/psutil_inventory.py" --rounds 2000 --kelvoran-json "$results/exports.json"
+}
+
+# Two namespaces of this run's own: the links under test in one, their veth
+# peers in the other. Both are removed when the scaling run ends, and on any
+# exit before that.
+namespaces=()
+remove_namespaces() {
+    local namespace
+    for namespace in "${namespaces[@]}"; do
+        ip netns delete "$namespace" 2>/dev/null || true
+    done
+    namespaces=()
+}
+
+scaling() {
+    section "The adapter exports as the list grows"
+    if [[ "$(id -u)" -ne 0 ]] || ! command -v ip >/dev/null; then
+        echo "skipped: needs root and ip"
+        return 0
+    fi
+    local links="kelvoran-bench-$$" peers="kelvoran-bench-peers-$$" namespace status=0
+    trap remove_namespaces EXIT
+    for namespace in "$links" "$peers"; do
+        ip netns add "$namespace"
+        namespaces+=("$namespace")
+        # Links without addresses of their own would send IPv6 router solicitations.
+        ip netns exec "$namespace" sh -c 'echo 1 > /proc/sys/net/ipv6/conf/default/disable_ipv6'
+    done
+    KELVORAN_BENCH_PEER_NETNS="$peers" ip netns exec "$links" "$benchmarks" --benchmark_filter='^Scaling' \
+        --benchmark_min_time=0.2 --benchmark_out="$results/scaling.json" --benchmark_out_format=json || status=$?
+    remove_namespaces
+    return "$status"
+}
+
+processes() {
+    section "Whole processes"
+    local commands=("$inventory --library $library --json" "$minimal" "$empty"
+        "$python $bench/psutil_inventory.py --once")
+    command -v lshw >/dev/null && commands+=("lshw -short")
+    command -v ip >/dev/null && commands+=("ip -j addr")
+    hyperfine -N --warmup 10 --runs "${KELVORAN_BENCH_RUNS:-100}" --export-json "$results/processes.json" \
+        "${commands[@]}"
+    "$python" - "$results/processes.json" <<'PY'
+import json, sys
+results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+names = list(results)
+kelvoran = results[names[0]]
+print(f"\nkelvoran-inventory --json: {kelvoran * 1e3:.2f} ms (median)")
+goals = {"kelvoran_minimal_inventory": ("slower than", 1.3), "psutil_inventory.py": ("faster than", 25),
+         "lshw": ("faster than", 60)}
+for name in names[1:]:
+    ratio = kelvoran / results[name] if "minimal" in name or "empty" in name else results[name] / kelvoran
+    relation = "slower than" if "minimal" in name or "empty" in name else "faster than"
+    goal = next((g for key, g in goals.items() if key in name), None)
+    judged = "" if goal is None else f" (goal {goal[1]}: {'met' if (ratio <= goal[1]) == (relation == 'slower than') else 'not met'})"
+    print(f"  {ratio:6.2f} times {relation} {name}: {results[name] * 1e3:.2f} ms{judged}")
+PY
+}
+
+system_calls() {
+    section "System calls of one run"
+    local name program
+    for name in inventory minimal; do
+        program="$inventory --library $library --json"
+        [[ "$name" == minimal ]] && program="$minimal"
+        # shellcheck disable=SC2086
+        strace -f -c -o "$results/strace-$name.txt" $program >/dev/null
+        printf '%-10s %s system calls\n' "$name" "$(awk '$NF == "total" {print $4}' "$results/strace-$name.txt")"
+    done
+}
+
+main() {
+    install_packages
+    build_all
+    mkdir -p "$results"
+    {
+        echo "Kelvoran benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
+        echo "Machine: $(uname -srm); $(nproc) processors: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+        echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+        logic
+        exports
+        psutil_peer
+        scaling
+        processes
+        system_calls
+    } 2>&1 | tee "$results/report.txt"
+}
+
+main "$@"
