@@ -38,7 +38,7 @@ Processor TakeProcessor(const Exports& exports) {
     auto buffer = Cleared<ProcessorBuffer>();
     exports.GetCPUInfo(&buffer);
     return {SystemField(buffer.name), SystemField(buffer.identifier), SystemField(buffer.vendor),
-            LabelField(buffer.summary)};
+            LabelField(buffer.summary), std::string(FieldText(buffer.summary))};
 }
 
 Memory TakeMemory(const Exports& exports) {
@@ -72,6 +72,7 @@ Adapter TakeAdapter(const Exports& exports, std::int32_t position) {
     adapter.subnetMask = SystemField(record.subnetMask);
     adapter.gateway = SystemField(record.gateway);
     adapter.type = LabelField(record.typeLabel);
+    adapter.typeGbk = std::string(FieldText(record.typeLabel));
     for (const std::string* field : {&adapter.name, &adapter.description, &adapter.hardwareAddress, &adapter.ipAddress,
                                      &adapter.subnetMask, &adapter.gateway, &adapter.type}) {
         adapter.reported = adapter.reported || !field->empty();

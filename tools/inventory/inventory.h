@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exports.h"
+#include "library_identity.h"
 
 namespace kelvoran::inventory {
 
@@ -15,6 +16,7 @@ struct Processor {
     std::string identifier;
     std::string vendor;
     std::string summary;
+    std::string summaryGbk;  // the label's bytes as the library wrote them
 };
 
 // Decimal texts in KiB, as the library writes them.
@@ -41,9 +43,11 @@ struct Adapter {
     std::string subnetMask;
     std::string gateway;
     std::string type;
+    std::string typeGbk;  // the label's bytes as the library wrote them
 };
 
 struct Inventory {
+    LibraryIdentity library;  // filled by the caller, which knows what it loaded
     std::string computerName;
     std::string userName;
     std::string ipAddress;
