@@ -49,6 +49,20 @@ std::string Convert(UINT from, UINT to, std::string_view text) {
     return Narrow(to, Widen(from, text));
 }
 
+// Code page 936 has no character outside the Basic Multilingual Plane, and
+// WideCharToMultiByte would replace each half of its surrogate pair.
+std::string WithoutSupplementaryCharacters(const std::string& utf8) {
+    constexpr std::size_t kSupplementaryLength = 4;  // bytes of U+10000 and above
+    std::string out;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t length = Utf8LengthAt(utf8, at);
+        out += length == kSupplementaryLength ? std::string("?") : utf8.substr(at, length);
+        at += length;
+    }
+    return out;
+}
+
 // A console is attached when its mode can be read.
 bool WritesToConsole() {
     DWORD mode = 0;
@@ -61,7 +75,9 @@ std::string SystemTextToUtf8(std::string_view text) { return ValidUtf8(Convert(C
 
 std::string LabelToUtf8(std::string_view gbk) { return ValidUtf8(Convert(kGbkCodePage, CP_UTF8, gbk)); }
 
-std::string Utf8ToGbk(std::string_view utf8) { return Convert(CP_UTF8, kGbkCodePage, ValidUtf8(utf8)); }
+std::string Utf8ToGbk(std::string_view utf8) {
+    return Convert(CP_UTF8, kGbkCodePage, WithoutSupplementaryCharacters(ValidUtf8(utf8)));
+}
 
 void PrepareOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
 
