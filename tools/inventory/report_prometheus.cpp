@@ -1,5 +1,7 @@
 #include <charconv>
+#include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "rights.h"
 
