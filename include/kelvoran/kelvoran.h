@@ -13,7 +13,8 @@
  * GetHostName, GetCurUserName and GetIP return a std::string by value. Like
  * any class returned by value, that can only be called by a C++ host built
  * with the same compiler and C++ runtime as the library; a C host cannot call
- * them, and this header declares them for C++ only.
+ * them. This header declares them for C++ only, and refuses them at compile
+ * time to a host whose std::string is not the library's (see below).
  *
  * Records are allocated, owned and freed by the host; the library writes into
  * them during the call only. Failure shows as absence: a count of 0, an empty
@@ -41,6 +42,22 @@
 #define KELVORAN_STATIC_ASSERT(condition, message) static_assert(condition, message)
 #else
 #define KELVORAN_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
+#endif
+
+/* GetHostName, GetCurUserName and GetIP hand over a std::string of the
+ * library's C++ runtime: libstdc++ with its C++11 string ABI, and on Windows
+ * the msvcrt heap that frees it. A host with another std::string (GCC's old
+ * ABI, _GLIBCXX_USE_CXX11_ABI=0; libc++; Microsoft's library) or another
+ * heap (the UCRT) would compile and link against their declarations and then
+ * corrupt memory on the first call, since C linkage carries no type. Such a
+ * host gets templates in their place that stop the build with the reason
+ * when called, and the six C exports stay usable. KELVORAN_STRING_EXPORTS is
+ * 1 where the three are declared, 0 elsewhere (and in C). */
+#if defined(__cplusplus) && defined(__GLIBCXX__) && defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI && \
+    !(defined(_WIN32) && defined(_UCRT))
+#define KELVORAN_STRING_EXPORTS 1
+#else
+#define KELVORAN_STRING_EXPORTS 0
 #endif
 
 /* One network adapter, chosen by its position in the system's adapter list. */
@@ -115,6 +132,11 @@ int32_t KELVORAN_CALL GetHardDiskNum(void);
 void KELVORAN_CALL GetMemoryInfo(MemoryBuffer* buffer);
 
 #ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+#if KELVORAN_STRING_EXPORTS
 /* A class returned from a C-linkage function is deliberate here: the three
  * names stay undecorated, and only a C++ host of the same toolchain calls
  * them. */
@@ -122,16 +144,36 @@ void KELVORAN_CALL GetMemoryInfo(MemoryBuffer* buffer);
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 #endif
+extern "C" {
 std::string KELVORAN_CALL GetCurUserName(void);
 std::string KELVORAN_CALL GetHostName(void);
 std::string KELVORAN_CALL GetIP(void);
+}
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
-#endif
-
-#ifdef __cplusplus
+#else
+#define KELVORAN_STRING_ABI_REFUSAL                                                              \
+    "GetHostName, GetCurUserName and GetIP return the std::string of libstdc++ with "            \
+    "_GLIBCXX_USE_CXX11_ABI=1 (on Windows with the msvcrt heap); this host's std::string is "    \
+    "another type, so a call would corrupt memory. Build the host with libstdc++ and its C++11 " \
+    "string ABI, or use only the six C exports."
+template <typename Unused = void>
+std::string GetCurUserName() {
+    static_assert(sizeof(Unused*) == 0, KELVORAN_STRING_ABI_REFUSAL);
+    return std::string();
 }
+template <typename Unused = void>
+std::string GetHostName() {
+    static_assert(sizeof(Unused*) == 0, KELVORAN_STRING_ABI_REFUSAL);
+    return std::string();
+}
+template <typename Unused = void>
+std::string GetIP() {
+    static_assert(sizeof(Unused*) == 0, KELVORAN_STRING_ABI_REFUSAL);
+    return std::string();
+}
+#endif
 #endif
 
 /* Function pointer types for hosts that load the library at run time. */
@@ -141,8 +183,13 @@ typedef void(KELVORAN_CALL* KelvoranGetCPUInfoFn)(ProcessorBuffer*);
 typedef void(KELVORAN_CALL* KelvoranGetHardDiskInfoFn)(DiskRecord*);
 typedef int32_t(KELVORAN_CALL* KelvoranGetHardDiskNumFn)(void);
 typedef void(KELVORAN_CALL* KelvoranGetMemoryInfoFn)(MemoryBuffer*);
-#ifdef __cplusplus
+#if KELVORAN_STRING_EXPORTS
 typedef std::string(KELVORAN_CALL* KelvoranGetStringFn)(void);
+#elif defined(__cplusplus)
+/* Calling through this pointer type fails to compile: its result is an
+ * incomplete type whose name gives the reason (see KELVORAN_STRING_EXPORTS). */
+struct KelvoranStringExportsNeedLibstdcxxWithCxx11StringAbi;
+typedef KelvoranStringExportsNeedLibstdcxxWithCxx11StringAbi(KELVORAN_CALL* KelvoranGetStringFn)(void);
 #endif
 
 #endif /* KELVORAN_KELVORAN_H */

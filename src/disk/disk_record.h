@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "disk/identify_commands.h"
 #include "frame/system.h"
 #include "kelvoran/kelvoran.h"
 
 namespace kelvoran {
 
-constexpr BYTE kIdentifyDevice = 0xEC;        // ATA IDENTIFY DEVICE
-constexpr BYTE kIdentifyPacketDevice = 0xA1;  // ATA IDENTIFY PACKET DEVICE
-constexpr BYTE kAtapiDeviceMapBit = 0x10;     // the device map's bit for a packet device
+constexpr BYTE kAtapiDeviceMapBit = 0x10;  // the device map's bit for a packet device
 constexpr DWORD kIdentifyDataBytes = 512;
 
 // The driver's answer to the identify command: a SENDCMDOUTPARAMS header of

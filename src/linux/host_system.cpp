@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "drives/operations.h"
+#include "machine/processor_key.h"
 #include "memory/read.h"
 #include "names/copy.h"
 #include "names/read.h"
@@ -14,13 +16,12 @@ namespace kelvoran {
 
 namespace {
 
-constexpr const char* kCentralProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 // RegOpenKeyA asks for whatever access the caller may have.
 constexpr REGSAM kMaximumAllowed = 0x02000000;
 
 }  // namespace
 
-HostSystem::HostSystem() : processorKey_(kCentralProcessorKey, linux_layer::ReadProcessorValues) {}
+HostSystem::HostSystem() : processorKey_(kProcessorKeyPath, linux_layer::ReadProcessorValues) {}
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
@@ -64,7 +65,11 @@ HGLOBAL HostSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
     const SIZE_T size = bytes == 0 ? 1 : bytes;
     void* block = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(1, size) : std::malloc(size);
     if (block != nullptr) {
+        // Recording the block allocates and may throw; the block must not
+        // be lost when it does.
+        std::unique_ptr<void, decltype(&std::free)> owned(block, &std::free);
         blocks_.insert(block);
+        owned.release();
     }
     return block;
 }

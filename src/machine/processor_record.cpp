@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frame/owned.h"
+#include "kelvoran/labels.h"
 
 namespace kelvoran {
 
@@ -81,17 +82,13 @@ LONG ReadStringValue(System& system, HKEY key, const char* name, TextField field
 }
 
 void WriteProcessorSummary(TextField field, DWORD megahertz, DWORD processors) {
-    // The clock rate prints as a signed 32-bit number on every build.
-    const std::int32_t rate = static_cast<std::int32_t>(megahertz);
-    if (processors == 1) {
-        BoundedWrite(field, "%" PRId32 " MHz \xB5\xA5\xBA\xCB", rate);  // single core
-    } else if (processors >= 2 && processors <= 4) {
-        BoundedWrite(field, "%" PRId32 " MHz \xCB\xAB\xBA\xCB", rate);  // dual core
-    } else if (processors >= 5) {
-        BoundedWrite(field, "%" PRId32 " MHz \xB6\xE0\xBA\xCB", rate);  // multi-core
-    } else {
-        BoundedWrite(field, "%s", "CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3");  // processor information error
+    const labels::SummaryRow& row = labels::SummaryRowFor(processors);
+    if (!row.showsClockRate) {
+        BoundedWrite(field, "%s", row.gbk);
+        return;
     }
+    // The clock rate prints as a signed 32-bit number on every build.
+    BoundedWrite(field, "%" PRId32 "%s", static_cast<std::int32_t>(megahertz), row.gbk);
 }
 
 void GetCPUInfo(System& system, ProcessorBuffer& buffer) {

@@ -4,10 +4,9 @@
 #include "frame/system.h"
 #include "frame/text_field.h"
 #include "kelvoran/kelvoran.h"
+#include "machine/processor_key.h"
 
 namespace kelvoran {
-
-constexpr const char* kProcessorKeyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 
 // At most this many bytes of the processor name are read, terminator included.
 constexpr DWORD kProcessorNameLimit = 50;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/text_field.h"
+#include "kelvoran/labels.h"
 #include "network/adapter_list.h"
 
 namespace kelvoran {
@@ -36,26 +37,7 @@ ULONG ParseAddress(System& system, const char (&text)[Width]) {
 
 }  // namespace
 
-const char* AdapterTypeText(UINT type) {
-    switch (type) {
-    case MIB_IF_TYPE_OTHER:
-        return "\xC6\xE4\xCB\xFC";  // other
-    case MIB_IF_TYPE_ETHERNET:
-        return "\xD2\xD4\xCC\xAB\xCD\xF8";  // Ethernet
-    case MIB_IF_TYPE_TOKENRING:
-        return "\xC1\xEE\xC5\xC6\xBB\xB7";  // token ring
-    case MIB_IF_TYPE_FDDI:
-        return "FDDI";
-    case MIB_IF_TYPE_PPP:
-        return "PPP";
-    case MIB_IF_TYPE_LOOPBACK:
-        return "\xBB\xD8\xC2\xB7";  // loopback
-    case MIB_IF_TYPE_SLIP:
-        return "Slip";
-    default:
-        return "\xCE\xB4\xD6\xAA\xC0\xE0\xD0\xCD";  // type not in the table
-    }
-}
+const char* AdapterTypeText(UINT type) { return labels::AdapterTypeLabelOf(type).gbk; }
 
 void FillAdapterRecord(System& system, AdapterRecord& record, const IP_ADAPTER_INFO& entry) {
     const ULONG address = ParseAddress(system, entry.IpAddressList.IpAddress.String);

@@ -25,8 +25,6 @@ std::string Hex(std::uintptr_t value) {
 
 std::string Hex(const void* pointer) { return Hex(reinterpret_cast<std::uintptr_t>(pointer)); }
 
-std::string Quoted(const char* text) { return text == nullptr ? std::string("null") : "\"" + std::string(text) + "\""; }
-
 bool SameKeyPath(const char* a, const char* b) {
     // Registry paths compare without regard to case.
     if (a == nullptr || b == nullptr) {
@@ -134,7 +132,79 @@ ULONG NetworkOrder(std::uint32_t host) {
     return address;
 }
 
+template <typename Pointer>
+std::uintptr_t Address(Pointer* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+const char* NameOf(Operation operation) {
+    static constexpr const char* kNames[] = {
+        "CreateFileA",   "CloseHandle",          "DeviceIoControl",  "GetAdaptersInfo",  "GlobalAlloc",
+        "GlobalFree",    "RegOpenKeyA",          "RegOpenKeyExA",    "RegQueryValueExA", "RegCloseKey",
+        "GetSystemInfo", "GlobalMemoryStatusEx", "GetComputerNameA", "GetUserNameA",     "WSAStartup",
+        "WSACleanup",    "gethostbyname",        "inet_addr",        "inet_ntoa",
+    };
+    static_assert(std::size(kNames) == static_cast<std::size_t>(Operation::inet_ntoa) + 1);
+    return kNames[static_cast<std::size_t>(operation)];
+}
+
+// The operations that give back what a call holds. They run from the
+// owners' destructors, which must not throw, and a release that fails
+// leaves nothing to retry; so they never throw.
+bool Releases(Operation operation) {
+    return operation == Operation::CloseHandle || operation == Operation::GlobalFree ||
+           operation == Operation::RegCloseKey || operation == Operation::WSACleanup;
+}
+
+std::string Decimal(std::uintptr_t value) { return std::to_string(value); }
+
+std::string QuotedText(const LoggedCall& call) { return call.textGiven ? "\"" + call.text + "\"" : "null"; }
+
+std::string Arguments(const LoggedCall& call) {
+    const auto& v = call.values;
+    switch (call.operation) {
+    case Operation::CreateFileA:
+        return QuotedText(call) + " access=" + Hex(v[0]) + " share=" + Hex(v[1]) + " security=" + Hex(v[2]) +
+               " disposition=" + Decimal(v[3]) + " flags=" + Hex(v[4]) + " template=" + Hex(v[5]);
+    case Operation::CloseHandle:
+    case Operation::RegCloseKey:
+    case Operation::WSAStartup:
+        return Hex(v[0]);
+    case Operation::DeviceIoControl:
+        return Hex(v[0]) + " code=" + Hex(v[1]) + " in=" + Decimal(v[2]) + " out=" + Decimal(v[3]);
+    case Operation::GetAdaptersInfo:
+        return Hex(v[0]) + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null");
+    case Operation::GlobalAlloc:
+        return "flags=" + Hex(v[0]) + " bytes=" + Decimal(v[1]);
+    case Operation::GlobalFree:
+        return v[0] == 0 ? "null" : "block";
+    case Operation::RegOpenKeyA:
+        return Hex(v[0]) + " " + QuotedText(call);
+    case Operation::RegOpenKeyExA:
+        return Hex(v[0]) + " " + QuotedText(call) + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
+    case Operation::RegQueryValueExA:
+        return Hex(v[0]) + " " + QuotedText(call) + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null") +
+               (v[3] != 0 ? " type-slot" : " no-type-slot");
+    case Operation::GlobalMemoryStatusEx:
+        return "length=" + Decimal(v[0]);
+    case Operation::GetComputerNameA:
+    case Operation::GetUserNameA:
+        return "size=" + Decimal(v[0]);
+    case Operation::gethostbyname:
+    case Operation::inet_addr:
+        return QuotedText(call);
+    case Operation::inet_ntoa:
+        return call.text;
+    case Operation::GetSystemInfo:
+    case Operation::WSACleanup:
+        break;
+    }
+    return "";
+}
+
 }  // namespace
+
+Call Describe(const LoggedCall& call) { return Call{NameOf(call.operation), Arguments(call)}; }
 
 void PutAtaString(IdentifyBlock& block, int firstWord, int lastWord, const std::string& text) {
     std::size_t k = 0;
@@ -183,11 +253,21 @@ ScriptedSystem::~ScriptedSystem() {
     }
 }
 
+std::vector<Call> ScriptedSystem::calls() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<Call> text;
+    text.reserve(calls_.size());
+    for (const LoggedCall& call : calls_) {
+        text.push_back(Describe(call));
+    }
+    return text;
+}
+
 std::vector<std::string> ScriptedSystem::operations() const {
     const std::lock_guard lock(mutex_);
     std::vector<std::string> names;
-    for (const Call& call : calls_) {
-        names.push_back(call.operation);
+    for (const LoggedCall& call : calls_) {
+        names.emplace_back(NameOf(call.operation));
     }
     return names;
 }
@@ -195,12 +275,17 @@ std::vector<std::string> ScriptedSystem::operations() const {
 std::vector<std::string> ScriptedSystem::callsOf(const std::string& operation) const {
     const std::lock_guard lock(mutex_);
     std::vector<std::string> arguments;
-    for (const Call& call : calls_) {
-        if (call.operation == operation) {
-            arguments.push_back(call.arguments);
+    for (const LoggedCall& call : calls_) {
+        if (operation == NameOf(call.operation)) {
+            arguments.push_back(Describe(call).arguments);
         }
     }
     return arguments;
+}
+
+bool ScriptedSystem::threw() const {
+    const std::lock_guard lock(mutex_);
+    return threw_;
 }
 
 std::vector<std::string> ScriptedSystem::held() const {
@@ -239,8 +324,23 @@ std::vector<std::string> ScriptedSystem::HeldLines(const std::optional<std::thre
     return lines;
 }
 
-void ScriptedSystem::Record(std::string operation, std::string arguments) {
-    calls_.push_back(Call{std::move(operation), std::move(arguments)});
+void ScriptedSystem::Record(Operation operation, std::initializer_list<std::uintptr_t> values) {
+    Record(operation, nullptr, values);
+}
+
+void ScriptedSystem::Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values) {
+    LoggedCall& call = calls_.emplace_back();
+    call.operation = operation;
+    std::copy(values.begin(), values.end(), call.values.begin());
+    call.textGiven = text != nullptr;
+    if (text != nullptr) {
+        call.text = text;
+    }
+    // Thrown once the call is logged, so the log shows where the call broke.
+    if (machine_.throwingCall && *machine_.throwingCall == calls_.size() && !Releases(operation)) {
+        threw_ = true;
+        throw InjectedFault{};
+    }
 }
 
 void ScriptedSystem::Misuse(const std::string& what) { ReportDoubleFailure("system misused: " + what); }
@@ -257,10 +357,9 @@ HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD s
                                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                                    DWORD flagsAndAttributes, HANDLE templateFile) {
     const std::lock_guard lock(mutex_);
-    Record("CreateFileA", Quoted(fileName) + " access=" + Hex(desiredAccess) + " share=" + Hex(shareMode) +
-                              " security=" + Hex(securityAttributes) +
-                              " disposition=" + std::to_string(creationDisposition) +
-                              " flags=" + Hex(flagsAndAttributes) + " template=" + Hex(templateFile));
+    Record(Operation::CreateFileA, fileName,
+           {desiredAccess, shareMode, Address(securityAttributes), creationDisposition, flagsAndAttributes,
+            Address(templateFile)});
     for (const auto& [number, drive] : machine_.drives) {
         char path[32];
         std::snprintf(path, sizeof(path), "\\\\.\\PHYSICALDRIVE%ld", static_cast<long>(number));
@@ -276,7 +375,7 @@ HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD s
 
 BOOL ScriptedSystem::CloseHandle(HANDLE handle) {
     const std::lock_guard lock(mutex_);
-    Record("CloseHandle", Hex(handle));
+    Record(Operation::CloseHandle, {Address(handle)});
     const auto open = openDrives_.find(handle);
     if (open == openDrives_.end()) {
         Misuse("CloseHandle of a handle not held: " + Hex(handle));
@@ -293,8 +392,7 @@ BOOL ScriptedSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID 
                                      LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
                                      LPOVERLAPPED overlapped) {
     const std::lock_guard lock(mutex_);
-    Record("DeviceIoControl", Hex(device) + " code=" + Hex(ioControlCode) + " in=" + std::to_string(inBufferSize) +
-                                  " out=" + std::to_string(outBufferSize));
+    Record(Operation::DeviceIoControl, {Address(device), ioControlCode, inBufferSize, outBufferSize});
     IoControl control;
     control.code = ioControlCode;
     if (inBuffer != nullptr) {
@@ -398,7 +496,7 @@ void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t cou
 
 ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {
     const std::lock_guard lock(mutex_);
-    Record("GetAdaptersInfo", Hex(adapterInfo) + " size=" + (sizePointer ? std::to_string(*sizePointer) : "null"));
+    Record(Operation::GetAdaptersInfo, {Address(adapterInfo), Address(sizePointer), sizePointer ? *sizePointer : 0u});
     if (sizePointer == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -428,7 +526,7 @@ ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizeP
 
 HGLOBAL ScriptedSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
     const std::lock_guard lock(mutex_);
-    Record("GlobalAlloc", "flags=" + Hex(flags) + " bytes=" + std::to_string(bytes));
+    Record(Operation::GlobalAlloc, {flags, bytes});
     if (machine_.allocationFails) {
         return nullptr;
     }
@@ -441,7 +539,7 @@ HGLOBAL ScriptedSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
 
 HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
     const std::lock_guard lock(mutex_);
-    Record("GlobalFree", block == nullptr ? "null" : "block");
+    Record(Operation::GlobalFree, {Address(block)});
     if (block == nullptr) {
         return nullptr;
     }
@@ -460,7 +558,7 @@ HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
 
 LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
     const std::lock_guard lock(mutex_);
-    Record("RegOpenKeyA", Hex(key) + " " + Quoted(subKey));
+    Record(Operation::RegOpenKeyA, subKey, {Address(key)});
     return OpenProcessorKey(key, subKey, result);
 }
 
@@ -477,8 +575,7 @@ LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result) {
 
 LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) {
     const std::lock_guard lock(mutex_);
-    Record("RegOpenKeyExA",
-           Hex(key) + " " + Quoted(subKey) + " options=" + std::to_string(options) + " access=" + Hex(desired));
+    Record(Operation::RegOpenKeyExA, subKey, {Address(key), options, desired});
     if (machine_.processorKeyOpenExFails) {
         return ERROR_ACCESS_DENIED;
     }
@@ -488,9 +585,8 @@ LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSA
 LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                       LPDWORD dataSize) {
     const std::lock_guard lock(mutex_);
-    Record("RegQueryValueExA", Hex(key) + " " + Quoted(valueName) +
-                                   " size=" + (dataSize ? std::to_string(*dataSize) : "null") +
-                                   (type ? " type-slot" : " no-type-slot"));
+    Record(Operation::RegQueryValueExA, valueName,
+           {Address(key), Address(dataSize), dataSize ? *dataSize : 0u, Address(type)});
     const auto open = openKeys_.find(key);
     if (open == openKeys_.end()) {
         Misuse("RegQueryValueExA on a key not held");
@@ -535,7 +631,7 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
 
 LONG ScriptedSystem::RegCloseKey(HKEY key) {
     const std::lock_guard lock(mutex_);
-    Record("RegCloseKey", Hex(key));
+    Record(Operation::RegCloseKey, {Address(key)});
     const auto open = openKeys_.find(key);
     if (open == openKeys_.end()) {
         Misuse("RegCloseKey of a key not held");
@@ -550,7 +646,7 @@ LONG ScriptedSystem::RegCloseKey(HKEY key) {
 
 void ScriptedSystem::GetSystemInfo(LPSYSTEM_INFO info) {
     const std::lock_guard lock(mutex_);
-    Record("GetSystemInfo", "");
+    Record(Operation::GetSystemInfo);
     const SYSTEM_INFO zero{};
     if (std::memcmp(info, &zero, sizeof(zero)) != 0) {
         Misuse("GetSystemInfo was given a SYSTEM_INFO that is not zero-filled");
@@ -562,7 +658,7 @@ void ScriptedSystem::GetSystemInfo(LPSYSTEM_INFO info) {
 
 BOOL ScriptedSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
     const std::lock_guard lock(mutex_);
-    Record("GlobalMemoryStatusEx", "length=" + std::to_string(status->dwLength));
+    Record(Operation::GlobalMemoryStatusEx, {status->dwLength});
     if (status->dwLength != sizeof(MEMORYSTATUSEX) || machine_.memoryStatusFails) {
         return FALSE;
     }
@@ -583,7 +679,7 @@ void ScriptedSystem::ExpectZeroedNameBuffer(const char* operation, const char* b
 
 BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
     const std::lock_guard lock(mutex_);
-    Record("GetComputerNameA", "size=" + std::to_string(*size));
+    Record(Operation::GetComputerNameA, {*size});
     ExpectZeroedNameBuffer("GetComputerNameA", buffer, *size);
     if (!machine_.computerName) {
         return FALSE;
@@ -600,7 +696,7 @@ BOOL ScriptedSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
 
 BOOL ScriptedSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
     const std::lock_guard lock(mutex_);
-    Record("GetUserNameA", "size=" + std::to_string(*size));
+    Record(Operation::GetUserNameA, {*size});
     ExpectZeroedNameBuffer("GetUserNameA", buffer, *size);
     if (!machine_.userName) {
         return FALSE;
@@ -617,7 +713,7 @@ BOOL ScriptedSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
 
 int ScriptedSystem::WSAStartup(WORD versionRequested, LPWSADATA data) {
     const std::lock_guard lock(mutex_);
-    Record("WSAStartup", Hex(versionRequested));
+    Record(Operation::WSAStartup, {versionRequested});
     if (machine_.socketStartupFails) {
         return kWsaSysNotReady;
     }
@@ -630,7 +726,7 @@ int ScriptedSystem::WSAStartup(WORD versionRequested, LPWSADATA data) {
 
 int ScriptedSystem::WSACleanup() {
     const std::lock_guard lock(mutex_);
-    Record("WSACleanup", "");
+    Record(Operation::WSACleanup);
     int& startups = socketStartups_[std::this_thread::get_id()];
     if (startups == 0) {
         Misuse("WSACleanup without a start-up on this thread");
@@ -642,7 +738,7 @@ int ScriptedSystem::WSACleanup() {
 
 hostent* ScriptedSystem::gethostbyname(const char* name) {
     const std::lock_guard lock(mutex_);
-    Record("gethostbyname", Quoted(name));
+    Record(Operation::gethostbyname, name);
     if (socketStartups_[std::this_thread::get_id()] == 0) {
         Misuse("gethostbyname before the socket library started on this thread");
         return nullptr;
@@ -675,7 +771,7 @@ hostent* ScriptedSystem::gethostbyname(const char* name) {
 
 ULONG ScriptedSystem::inet_addr(const char* text) {
     const std::lock_guard lock(mutex_);
-    Record("inet_addr", Quoted(text));
+    Record(Operation::inet_addr, text);
     const auto host = ParseDotted(text);
     return host ? NetworkOrder(*host) : 0xFFFFFFFFu;  // INADDR_NONE
 }
@@ -685,7 +781,7 @@ char* ScriptedSystem::inet_ntoa(in_addr address) {
     const auto& b = address.S_un.S_un_b;
     char* dotted = answers_[std::this_thread::get_id()].dotted;
     std::snprintf(dotted, sizeof(ThreadAnswers::dotted), "%u.%u.%u.%u", b.s_b1, b.s_b2, b.s_b3, b.s_b4);
-    Record("inet_ntoa", dotted);
+    Record(Operation::inet_ntoa, dotted);
     return dotted;
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -111,12 +112,62 @@ struct Machine {
     // The name service: each name's IPv4 addresses, dotted, in order. A name
     // not listed does not resolve; an empty list resolves to no address.
     std::map<std::string, std::vector<std::string>> resolver;
+
+    // The operation called at this place in the call log (1 for the first)
+    // throws InjectedFault instead of answering: what a host's throwing
+    // allocator, or any other exception inside a call, does to the logic.
+    // Releases (CloseHandle, GlobalFree, RegCloseKey, WSACleanup) run from
+    // destructors and never throw.
+    std::optional<std::size_t> throwingCall;
 };
 
+// What a throwing operation throws: deliberately no std::exception, so only
+// a handler that catches everything stops it.
+struct InjectedFault {};
+
+// One call in text: the operation's name and its arguments as the call
+// log's assertions read them.
 struct Call {
     std::string operation;
     std::string arguments;
 };
+
+// The operations of the seam, as the call log records them.
+enum class Operation : std::uint8_t {
+    CreateFileA,
+    CloseHandle,
+    DeviceIoControl,
+    GetAdaptersInfo,
+    GlobalAlloc,
+    GlobalFree,
+    RegOpenKeyA,
+    RegOpenKeyExA,
+    RegQueryValueExA,
+    RegCloseKey,
+    GetSystemInfo,
+    GlobalMemoryStatusEx,
+    GetComputerNameA,
+    GetUserNameA,
+    WSAStartup,
+    WSACleanup,
+    gethostbyname,
+    inet_addr,
+    inet_ntoa,
+};
+
+// One call as the double received it, kept as values: the numbers and
+// pointers it was passed (an optional pointer as whether it was given), and
+// its one text argument. Turning a call into text costs more than the call
+// itself, so the text is made only when a test reads the log.
+struct LoggedCall {
+    Operation operation{};
+    std::array<std::uintptr_t, 6> values{};
+    bool textGiven = false;  // the text argument was not null
+    std::string text;
+};
+
+// The call in the text form the log's assertions read.
+Call Describe(const LoggedCall& call);
 
 // One DeviceIoControl call as the driver received it.
 struct IoControl {
@@ -134,12 +185,14 @@ public:
     explicit ScriptedSystem(Machine machine = {});
     ~ScriptedSystem() override;
 
-    // calls() and ioControls() give the records themselves: read them only
-    // once no other thread is calling.
-    const std::vector<Call>& calls() const { return calls_; }
+    // The call log in text, made on demand. ioControls() gives the records
+    // themselves: read it only once no other thread is calling.
+    std::vector<Call> calls() const;
     std::vector<std::string> operations() const;
     std::vector<std::string> callsOf(const std::string& operation) const;
     const std::vector<IoControl>& ioControls() const { return ioControls_; }
+    // Whether the machine's throwing call has thrown.
+    bool threw() const;
     // Everything still held, one line each; empty when all was released.
     std::vector<std::string> held() const;
     // What the calling thread acquired and still holds.
@@ -190,7 +243,9 @@ private:
     // The callers of these hold mutex_.
     std::vector<std::string> HeldLines(const std::optional<std::thread::id>& owner) const;
     bool HeldByAnotherThread(std::thread::id owner, const std::string& what);
-    void Record(std::string operation, std::string arguments);
+    // Logs a call, then throws where the machine says this call throws.
+    void Record(Operation operation, std::initializer_list<std::uintptr_t> values = {});
+    void Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values = {});
     void Misuse(const std::string& what);
     LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result);
     void ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size);
@@ -201,7 +256,7 @@ private:
 
     mutable std::mutex mutex_;
     Machine machine_;
-    std::vector<Call> calls_;
+    std::vector<LoggedCall> calls_;
     std::vector<IoControl> ioControls_;
 
     std::map<HANDLE, HeldDrive> openDrives_;
@@ -211,6 +266,7 @@ private:
     std::map<void*, HeldBlock> blocks_;
     std::map<std::thread::id, int> socketStartups_;
     int adapterListReads_ = 0;
+    bool threw_ = false;
 
     // A map's entries stay where they are, so each thread's answers keep
     // their address while other threads are added.

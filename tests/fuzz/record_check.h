@@ -76,15 +76,20 @@ public:
     }
 
     // Nothing outside the out fields and the canaries changed, and every
-    // out field that changed holds its terminator.
+    // out field that changed holds its terminator. The bytes between the
+    // fields are compared a stretch at a time: byte by byte against every
+    // field, the check cost more than the call it checks.
     void RequireWrittenOnlyWithin(std::initializer_list<FieldSpan> outFields) const {
         RequireCanariesIntact();
-        for (std::size_t i = 0; i < sizeof(Record); ++i) {
-            bool inside = false;
-            for (const FieldSpan& field : outFields) {
-                inside = inside || (i >= field.offset && i < field.offset + field.width);
+        std::size_t at = 0;
+        while (at < sizeof(Record)) {
+            const std::size_t stretchEnd = EndOfStretchOutside(outFields, at);
+            if (stretchEnd == at) {
+                at = EndOfFieldAt(outFields, at);
+                continue;
             }
-            Require(inside || bytes_[i] == before_[i], "a byte outside the out fields changed", i);
+            RequireSame(bytes_, before_, at, stretchEnd, "a byte outside the out fields changed");
+            at = stretchEnd;
         }
         for (const FieldSpan& field : outFields) {
             Require(!Changed(field) || Terminated(field), "a written text field has no terminator", field.offset);
@@ -94,15 +99,52 @@ public:
     void RequireUntouched() const { RequireWrittenOnlyWithin({}); }
 
 private:
+    // Where the stretch of bytes outside every field that starts at `at`
+    // ends: at the next field's start, or the record's end; `at` itself
+    // when a field covers it.
+    static std::size_t EndOfStretchOutside(std::initializer_list<FieldSpan> fields, std::size_t at) {
+        std::size_t end = sizeof(Record);
+        for (const FieldSpan& field : fields) {
+            if (at >= field.offset && at < field.offset + field.width) {
+                return at;
+            }
+            if (field.offset > at && field.offset < end) {
+                end = field.offset;
+            }
+        }
+        return end;
+    }
+
+    static std::size_t EndOfFieldAt(std::initializer_list<FieldSpan> fields, std::size_t at) {
+        std::size_t end = at + 1;
+        for (const FieldSpan& field : fields) {
+            if (at >= field.offset && at < field.offset + field.width && field.offset + field.width > end) {
+                end = field.offset + field.width;
+            }
+        }
+        return end;
+    }
+
+    static void RequireSame(const std::uint8_t* now, const std::uint8_t* then, std::size_t from, std::size_t to,
+                            const char* what) {
+        if (std::memcmp(now + from, then + from, to - from) == 0) {
+            return;
+        }
+        for (std::size_t i = from; i < to; ++i) {
+            Require(now[i] == then[i], what, i);
+        }
+    }
+
     void RequireCanariesIntact() const {
         if (!framed_) {
             return;
         }
+        std::uint8_t canaries[kCanaryBytes];
+        std::memset(canaries, kCanary, kCanaryBytes);
         const std::uint8_t* frame = storage_.get();
-        for (std::size_t i = 0; i < kCanaryBytes; ++i) {
-            Require(frame[i] == kCanary, "a canary before the record changed", i);
-            Require(frame[kCanaryBytes + sizeof(Record) + i] == kCanary, "a canary after the record changed", i);
-        }
+        RequireSame(frame, canaries, 0, kCanaryBytes, "a canary before the record changed");
+        RequireSame(frame + kCanaryBytes + sizeof(Record), canaries, 0, kCanaryBytes,
+                    "a canary after the record changed");
     }
 
     std::unique_ptr<std::uint8_t[]> storage_;

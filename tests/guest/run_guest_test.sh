@@ -1,7 +1,8 @@
 #!/bin/bash
 # Boots a small Linux guest under QEMU with real emulated drives (IDE, AHCI
-# SATA, NVMe, virtio and a CD-ROM, each with a known identity), runs the
-# statically linked probe in it, and checks what the library reported.
+# SATA, NVMe, an NVMe drive behind a multipath subsystem, virtio and a
+# CD-ROM, each with a known identity), runs the statically linked probe in
+# it, and checks what the library reported.
 #
 # usage: run_guest_test.sh PROBE WORK_DIRECTORY
 #
@@ -23,7 +24,8 @@ fail() {
 }
 
 # The drives' identities as QEMU is told them. QEMU keeps 20 characters of
-# a serial and 40 of a model; the NVMe model is QEMU's own.
+# a serial and 40 of a model; the NVMe model is QEMU's own, the same for
+# every NVMe controller, so the serial tells the two NVMe drives apart.
 readonly ide_serial=' KV IDE 0001'
 readonly ide_model='Kelvoran IDE Disk Model Number Of 32 Ch'
 readonly sata_serial='SATA-FULL-WIDTH-0020'
@@ -31,6 +33,7 @@ readonly sata_model='Kelvoran Serial ATA Model Number Lon'
 readonly nvme_serial='KVNVME0003'
 readonly nvme_model='QEMU NVMe Ctrl'
 readonly virtio_serial='KVVIRTIO0004'
+readonly subsys_serial='KVSUBSYS0006'
 readonly cdrom_serial='KVCDROM0005'
 
 # The modules the drives need; their dependencies are found by modinfo.
@@ -132,10 +135,19 @@ for module in $(cat /modules/order); do
 done
 # Disks are probed asynchronously: wait for every node, at most 30 s.
 tries=0
-until [ -b /dev/sda ] && [ -b /dev/sdb ] && [ -b /dev/nvme0n1 ] && [ -b /dev/vda ] && [ -b /dev/sr0 ]; do
+until [ -b /dev/sda ] && [ -b /dev/sdb ] && [ -b /dev/nvme0n1 ] && [ -b /dev/nvme1n1 ] && [ -b /dev/vda ] && [ -b /dev/sr0 ]; do
     tries=$((tries + 1))
     [ $tries -gt 300 ] && { echo "KV:nodes-missing $(ls /sys/block | tr '\n' ' ')"; break; }
     sleep 0.1
+done
+# What the kernel made of the disks, for the checks and for whoever reads
+# the log: native NVMe multipath, each disk's place, and its device node.
+echo "KV:multipath $(cat /sys/module/nvme_core/parameters/multipath 2>/dev/null)"
+for entry in /sys/block/*; do
+    name=${entry##*/}
+    node=no
+    [ -b /dev/$name ] && node=yes
+    echo "KV:block $name $(readlink $entry) hidden=$(cat $entry/hidden 2>/dev/null) node=$node"
 done
 /bin/probe
 poweroff -f
@@ -148,7 +160,7 @@ boot_guest() {
     local kernel=$kernel_dir/vmlinux
     [ -f "$kernel" ] || kernel=$(echo "$kernel_dir"/root/boot/vmlinuz-*)
     local disk
-    for disk in ide sata nvme virtio; do
+    for disk in ide sata nvme subsys virtio; do
         truncate -s 16M "$work/$disk.img"
     done
     console=$work/console.log
@@ -166,6 +178,10 @@ boot_guest() {
         -device ide-hd,drive=sata,bus=ahci.0,serial="$sata_serial",model="$sata_model" \
         -drive if=none,id=nvme,file="$work/nvme.img",format=raw \
         -device nvme,drive=nvme,serial="$nvme_serial" \
+        -device nvme-subsys,id=subsys,nqn=nqn.2026-01.org.kelvoran:subsystem \
+        -device nvme,id=subsysctrl,serial="$subsys_serial",subsys=subsys \
+        -drive if=none,id=subsys,file="$work/subsys.img",format=raw \
+        -device nvme-ns,drive=subsys,bus=subsysctrl,nsid=1 \
         -drive if=none,id=virtio,file="$work/virtio.img",format=raw \
         -device virtio-blk-pci,drive=virtio,serial="$virtio_serial" \
         </dev/null >"$console" 2>&1 || echo "qemu ended with status $?"
@@ -200,32 +216,52 @@ check_report() {
     grep -q '^KV:done$' <<<"$facts" || fail "the probe did not finish; console tail: $(tail -c 2000 "$console")"
     ! grep -q 'KV:insmod-failed\|KV:nodes-missing' <<<"$facts" || fail "the guest's drives did not come up"
 
-    # nvme0n1, sda, sdb, vda in name order; the CD-ROM (sr0) is not a drive.
-    expect_line "KV:count 4"
-    expect_line "KV:disk 0 $(disk_line "$nvme_model" "$nvme_serial")"
+    # The subsystem drive must really come as a namespace head with a hidden
+    # path disk beside it, or this test shows nothing about such drives.
+    expect_line "KV:multipath Y"
+    local head
+    head=$(sed -n 's|^KV:block \(nvme[0-9]*n[0-9]*\) .*/devices/virtual/nvme-subsystem/.* hidden=0 node=yes$|\1|p' <<<"$facts")
+    [ -n "$head" ] || fail "no NVMe namespace head under devices/virtual/nvme-subsystem"
+    grep -qx 'KV:block nvme[0-9]*c[0-9]*n[0-9]* .* hidden=1 node=no' <<<"$facts" ||
+        fail "no hidden NVMe path disk beside the namespace head $head"
+
+    # nvme0n1, nvme1n1, sda, sdb, vda in name order; the hidden path disk and
+    # the CD-ROM (sr0) are not drives.
+    expect_line "KV:count 5"
+    # The two controllers are probed at the same time, so either may be
+    # nvme0: the subsystem drive's number is that of its head's name.
+    local plain_line subsys_line
+    plain_line=$(disk_line "$nvme_model" "$nvme_serial")
+    subsys_line=$(disk_line "$nvme_model" "$subsys_serial")
+    case $head in
+    nvme0n1) expect_line "KV:disk 0 $subsys_line" && expect_line "KV:disk 1 $plain_line" ;;
+    nvme1n1) expect_line "KV:disk 0 $plain_line" && expect_line "KV:disk 1 $subsys_line" ;;
+    *) fail "unexpected namespace head $head" ;;
+    esac
     # sda and sdb swap between boots, so the two ATA drives may come either way.
     local ide sata
     ide=$(disk_line "$ide_model" "$ide_serial")
     sata=$(disk_line "$sata_model" "$sata_serial")
-    if ! { grep -qxF "KV:disk 1 $ide" <<<"$facts" && grep -qxF "KV:disk 2 $sata" <<<"$facts"; } &&
-        ! { grep -qxF "KV:disk 1 $sata" <<<"$facts" && grep -qxF "KV:disk 2 $ide" <<<"$facts"; }; then
-        fail "drives 1 and 2 are not the IDE ($ide) and SATA ($sata) disks"
+    if ! { grep -qxF "KV:disk 2 $ide" <<<"$facts" && grep -qxF "KV:disk 3 $sata" <<<"$facts"; } &&
+        ! { grep -qxF "KV:disk 2 $sata" <<<"$facts" && grep -qxF "KV:disk 3 $ide" <<<"$facts"; }; then
+        fail "drives 2 and 3 are not the IDE ($ide) and SATA ($sata) disks"
     fi
     # The virtio disk opens but has no SMART interface; the number past the
     # last drive opens nothing.
-    expect_line "KV:disk 3 model=[-] serial=[-]"
     expect_line "KV:disk 4 model=[-] serial=[-]"
+    expect_line "KV:disk 5 model=[-] serial=[-]"
     local number
-    for number in 0 1 2; do
+    for number in 0 1 2 3; do
         expect_line "KV:version $number map=0x01 bytes=24"
     done
-    expect_line "KV:version 3 error=50"
+    expect_line "KV:version 4 error=50"
     # A disk refuses IDENTIFY PACKET DEVICE, and an NVMe drive has no packet
     # identity: neither may come back as identify data.
     expect_line "KV:packet-identify 0 error=87"
-    expect_line "KV:packet-identify 1 error=1117"
+    expect_line "KV:packet-identify 1 error=87"
     expect_line "KV:packet-identify 2 error=1117"
-    expect_line "KV:version 4 open-error=2"
+    expect_line "KV:packet-identify 3 error=1117"
+    expect_line "KV:version 5 open-error=2"
     ! grep -qF "$cdrom_serial" <<<"$facts" || fail "the CD-ROM was reported as a drive"
     # Without root no drive opens, as on Windows without administrator rights.
     expect_line "KV:unprivileged-count 0"

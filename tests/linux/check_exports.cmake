@@ -1,5 +1,8 @@
-# Fails unless the library's dynamic symbol table defines exactly the nine
-# exports. Run as: cmake -DLIBRARY=<path> -DNM=<nm> -P check_exports.cmake
+# Fails unless the library's dynamic symbol table defines exactly the
+# expected exports. Run as:
+#   cmake -DLIBRARY=<path> -DNM=<nm> -DEXPORTS=<a,b,...> -P check_exports.cmake
+# The list is comma-separated, since a semicolon would split the argument on
+# the way through add_test.
 if(NOT NM)
   set(NM nm)
 endif()
@@ -19,9 +22,12 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT defined)
 
-set(expected GetAdapterInfo GetAdapterNum GetCPUInfo GetCurUserName GetHardDiskInfo
-  GetHardDiskNum GetHostName GetIP GetMemoryInfo)
+string(REPLACE "," ";" expected "${EXPORTS}")
+list(SORT expected)
+if(expected STREQUAL "")
+  message(FATAL_ERROR "check_exports: EXPORTS is not set")
+endif()
 if(NOT defined STREQUAL expected)
   message(FATAL_ERROR "dynamic symbols of ${LIBRARY}:\n  ${defined}\nexpected exactly:\n  ${expected}")
 endif()
-message(STATUS "exactly the nine exports: ${defined}")
+message(STATUS "exactly the expected exports: ${defined}")

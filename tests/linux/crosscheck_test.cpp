@@ -1,11 +1,11 @@
 // The nine exports of libkelvoran.so, checked against the system's own
 // tools on this machine. A tool that is missing skips its check; a figure
 // that moves between two readings is compared with a tolerance.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +18,7 @@
 
 #include "host_system.h"
 #include "kelvoran/kelvoran.h"
+#include "kelvoran/loader.h"
 #include "machine/processor_record.h"
 
 namespace kelvoran {
@@ -103,51 +104,45 @@ std::optional<long long> MeminfoKibibytes(const std::string& name) {
     return std::nullopt;
 }
 
-// libkelvoran.so, loaded by name as a host would load it.
-class Library {
-public:
-    Library() : handle_(dlopen(KELVORAN_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {}
-    ~Library() {
-        if (handle_ != nullptr) {
-            dlclose(handle_);
-        }
+// The clock-and-core summary a host reads for a clock rate in MHz and a
+// number of logical processors, in GBK.
+std::string ProcessorSummary(DWORD megahertz, unsigned long processors) {
+    const std::string rate = std::to_string(static_cast<std::int32_t>(megahertz)) + " MHz ";
+    if (processors == 1) {
+        return rate + "\xB5\xA5\xBA\xCB";  // single core
     }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    bool loaded() const { return handle_ != nullptr; }
-    template <typename Function>
-    Function Find(const char* name) const {
-        return reinterpret_cast<Function>(dlsym(handle_, name));
+    if (processors >= 2 && processors <= 4) {
+        return rate + "\xCB\xAB\xBA\xCB";  // dual core
     }
-
-private:
-    void* handle_;
-};
+    if (processors >= 5) {
+        return rate + "\xB6\xE0\xBA\xCB";  // multi-core
+    }
+    return "CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3";  // processor information error
+}
 
 class CrossCheck : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(library.loaded()) << dlerror(); }
+    void SetUp() override { ASSERT_TRUE(library.complete()) << library.reason(); }
 
     AdapterRecord Adapter(int position) const {
         AdapterRecord record{};
         record.position = position;
-        library.Find<KelvoranGetAdapterInfoFn>("GetAdapterInfo")(&record);
+        library.exports().GetAdapterInfo(&record);
         return record;
     }
     std::string String(const char* name) const { return library.Find<KelvoranGetStringFn>(name)(); }
 
-    Library library;
+    // libkelvoran.so, loaded by path as a host would load it.
+    const loader::Library library{KELVORAN_LIBRARY};
 };
 
 TEST_F(CrossCheck, EveryExportIsFoundAndNothingElse) {
-    for (const char* name : {"GetAdapterInfo", "GetAdapterNum", "GetCPUInfo", "GetCurUserName", "GetHardDiskInfo",
-                             "GetHardDiskNum", "GetHostName", "GetIP", "GetMemoryInfo"}) {
-        EXPECT_NE(library.Find<void*>(name), nullptr) << name;
+    for (const char* name : kExportNames) {
+        EXPECT_NE(library.Find(name), nullptr) << name;
     }
     for (const char* name : {"AcquireAdapterList", "ExtractIdentifyText", "_ZN8kelvoran10HostSystem4selfEv",
                              "_ZN8kelvoran11linux_layer12ReadAdaptersEv"}) {
-        EXPECT_EQ(library.Find<void*>(name), nullptr) << name;
+        EXPECT_EQ(library.Find(name), nullptr) << name;
     }
 }
 
@@ -161,7 +156,7 @@ TEST_F(CrossCheck, AdaptersMatchIpAddr) {
         "| join(\"\\t\")'");
     ASSERT_TRUE(listed);
     const auto rows = TabRows(*listed);
-    ASSERT_EQ(library.Find<KelvoranGetAdapterNumFn>("GetAdapterNum")(), static_cast<int32_t>(rows.size()));
+    ASSERT_EQ(library.exports().GetAdapterNum(), static_cast<int32_t>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i].size(), 4u) << *listed;
         const AdapterRecord record = Adapter(static_cast<int>(i));
@@ -189,7 +184,7 @@ TEST_F(CrossCheck, GatewaysMatchIpRoute) {
             best[row[0]] = {metric, row[1]};
         }
     }
-    const int32_t count = library.Find<KelvoranGetAdapterNumFn>("GetAdapterNum")();
+    const int32_t count = library.exports().GetAdapterNum();
     for (int32_t i = 0; i < count; ++i) {
         const AdapterRecord record = Adapter(i);
         const auto found = best.find(record.name);
@@ -200,7 +195,7 @@ TEST_F(CrossCheck, GatewaysMatchIpRoute) {
 TEST_F(CrossCheck, MemoryMatchesMeminfo) {
     MemoryBuffer buffer{};
     const auto availableBefore = MeminfoKibibytes("MemAvailable");
-    library.Find<KelvoranGetMemoryInfoFn>("GetMemoryInfo")(&buffer);
+    library.exports().GetMemoryInfo(&buffer);
     const auto availableAfter = MeminfoKibibytes("MemAvailable");
     const auto total = MeminfoKibibytes("MemTotal");
     ASSERT_TRUE(total && availableBefore && availableAfter);
@@ -233,7 +228,7 @@ TEST_F(CrossCheck, ProcessorMatchesCpuinfoAndGetconf) {
                                 : static_cast<DWORD>(std::lround(std::stod(*cpuMhz)));
 
     ProcessorBuffer buffer{};
-    library.Find<KelvoranGetCPUInfoFn>("GetCPUInfo")(&buffer);
+    library.exports().GetCPUInfo(&buffer);
 
     ASSERT_LT(modelName->size() + 1, kProcessorNameLimit) << "a longer name stops the record after it";
     EXPECT_EQ(std::string(buffer.name), *modelName);
@@ -242,9 +237,7 @@ TEST_F(CrossCheck, ProcessorMatchesCpuinfoAndGetconf) {
                                CpuInfoField("model").value_or("?") + " Stepping " +
                                CpuInfoField("stepping").value_or("?");
     EXPECT_TRUE(std::string(buffer.identifier).ends_with(family)) << buffer.identifier;
-    char summary[sizeof(buffer.summary)] = {};
-    WriteProcessorSummary(FieldOf(summary), megahertz, static_cast<DWORD>(std::stoul(*online)));
-    EXPECT_STREQ(buffer.summary, summary);
+    EXPECT_EQ(std::string(buffer.summary), ProcessorSummary(megahertz, std::stoul(*online)));
 }
 
 TEST_F(CrossCheck, NamesMatchHostnameAndId) {
@@ -294,7 +287,7 @@ TEST_F(CrossCheck, ExportsAnswerAlikeTwiceInARowAndOnManyThreadsAtOnce) {
     const std::string host = String("GetHostName");
     const std::string user = String("GetCurUserName");
     const std::string address = String("GetIP");
-    const auto adapterNum = library.Find<KelvoranGetAdapterNumFn>("GetAdapterNum");
+    const auto adapterNum = library.exports().GetAdapterNum;
     const int32_t adapters = adapterNum();
     const AdapterRecord first = Adapter(0);
 

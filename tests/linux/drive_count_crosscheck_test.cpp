@@ -1,6 +1,5 @@
 // The drive count of the built library against lsblk: the hardware-backed
 // whole disks (not CD/DVD drives) that the caller could open for writing.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "kelvoran/loader.h"
 
 #ifndef KELVORAN_LIBRARY
 #error "KELVORAN_LIBRARY names the built libkelvoran.so"
@@ -76,28 +77,19 @@ int WitnessCount(const std::vector<ListedDisk>& disks) {
     return std::min(static_cast<int>(openable), kCountedDrives);
 }
 
-using DriveCountFn = std::int32_t (*)();
-
 class DriveCountCrossCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ListDisks(disks_)) {
             GTEST_SKIP() << "lsblk lists no block devices here (util-linux missing?)";
         }
-        library_ = dlopen(KELVORAN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        count_ = reinterpret_cast<DriveCountFn>(dlsym(library_, "GetHardDiskNum"));
-        ASSERT_NE(count_, nullptr) << dlerror();
-    }
-    void TearDown() override {
-        if (library_ != nullptr) {
-            dlclose(library_);
-        }
+        ASSERT_TRUE(library_.complete()) << library_.reason();
+        count_ = library_.exports().GetHardDiskNum;
     }
 
     std::vector<ListedDisk> disks_;
-    void* library_ = nullptr;
-    DriveCountFn count_ = nullptr;
+    const kelvoran::loader::Library library_{KELVORAN_LIBRARY};
+    KelvoranGetHardDiskNumFn count_ = nullptr;
 };
 
 TEST_F(DriveCountCrossCheck, MatchesTheOpenableHardwareDisks) { EXPECT_EQ(count_(), WitnessCount(disks_)); }

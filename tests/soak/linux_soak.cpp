@@ -2,7 +2,6 @@
 // export called thousands of times, with the process's descriptors, resident
 // memory and heap in use compared before and after.
 #include <dirent.h>
-#include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -55,55 +54,23 @@ std::vector<Gauge> Gauges() {
     };
 }
 
-class Library {
-public:
-    explicit Library(const char* path) : handle_(::dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    ~Library() {
-        if (handle_ != nullptr) {
-            ::dlclose(handle_);
-        }
-    }
-
-    bool loaded() const { return handle_ != nullptr; }
-
-    template <typename Function>
-    Function Resolve(const char* name) const {
-        return reinterpret_cast<Function>(::dlsym(handle_, name));
-    }
-
-private:
-    void* handle_;
-};
-
 // Round counts keep each export's soak to a second or two on this machine:
 // the adapter calls go through netlink, the processor call reads
 // /proc/cpuinfo, and the drive count walks /sys/block; the others are cheap.
-constexpr Rounds kRounds = {.adapterInfo = 5000,
-                            .adapterNum = 5000,
-                            .cpuInfo = 4000,
-                            .userName = 20000,
-                            .diskInfo = 20000,
-                            .diskNum = 3000,
-                            .hostName = 20000,
-                            .address = 20000,
-                            .memoryInfo = 20000};
+constexpr Rounds kRounds = {.GetAdapterInfo = 5000,
+                            .GetAdapterNum = 5000,
+                            .GetCPUInfo = 4000,
+                            .GetCurUserName = 20000,
+                            .GetHardDiskInfo = 20000,
+                            .GetHardDiskNum = 3000,
+                            .GetHostName = 20000,
+                            .GetIP = 20000,
+                            .GetMemoryInfo = 20000};
 
 }  // namespace
 }  // namespace kelvoran::soak
 
 int main(int argc, char** argv) {
     using namespace kelvoran::soak;
-    const Library library(KELVORAN_LIBRARY);
-    if (!library.loaded()) {
-        std::printf("dlopen(%s) failed: %s\n", KELVORAN_LIBRARY, ::dlerror());
-        return 1;
-    }
-    const std::vector<Export> exports = ExportsOf(library, kRounds);
-    const std::vector<Gauge> gauges = Gauges();
-    if (!AllResolved(exports, library) || !AllReadable(gauges)) {
-        return 1;
-    }
-    return SoakNamed(exports, gauges, argc, argv);
+    return SoakLibrary(KELVORAN_LIBRARY, kRounds, Gauges(), argc, argv);
 }

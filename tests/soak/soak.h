@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kelvoran/kelvoran.h"
+#include "kelvoran/loader.h"
 
 namespace kelvoran::soak {
 
@@ -151,72 +152,55 @@ inline int SoakNamed(const std::vector<Export>& exports, const std::vector<Gauge
     return failures;
 }
 
-// How many times each export is called; each system sets its own, to keep
-// the whole soak to a few seconds there.
+// How many times each export is called, by its name; each system sets its
+// own, to keep the whole soak to a few seconds there.
 struct Rounds {
-    int adapterInfo;
-    int adapterNum;
-    int cpuInfo;
-    int userName;
-    int diskInfo;
-    int diskNum;
-    int hostName;
-    int address;
-    int memoryInfo;
+#define KELVORAN_ROUNDS_OF(name, type) int name;
+    KELVORAN_EXPORTS(KELVORAN_ROUNDS_OF)
+#undef KELVORAN_ROUNDS_OF
 };
 
-// The nine exports, resolved by name from the loaded library; a record
-// export gets a fresh record each call.
-template <typename Library>
-std::vector<Export> ExportsOf(const Library& library, const Rounds& rounds) {
-    auto adapterInfo = library.template Resolve<KelvoranGetAdapterInfoFn>("GetAdapterInfo");
-    auto adapterNum = library.template Resolve<KelvoranGetAdapterNumFn>("GetAdapterNum");
-    auto cpuInfo = library.template Resolve<KelvoranGetCPUInfoFn>("GetCPUInfo");
-    auto userName = library.template Resolve<KelvoranGetStringFn>("GetCurUserName");
-    auto diskInfo = library.template Resolve<KelvoranGetHardDiskInfoFn>("GetHardDiskInfo");
-    auto diskNum = library.template Resolve<KelvoranGetHardDiskNumFn>("GetHardDiskNum");
-    auto hostName = library.template Resolve<KelvoranGetStringFn>("GetHostName");
-    auto address = library.template Resolve<KelvoranGetStringFn>("GetIP");
-    auto memoryInfo = library.template Resolve<KelvoranGetMemoryInfoFn>("GetMemoryInfo");
+// One call of an export; a record export gets a fresh record each call.
+inline void CallOnce(KelvoranGetAdapterInfoFn call) {
+    AdapterRecord record{};
+    call(&record);
+}
+inline void CallOnce(KelvoranGetCPUInfoFn call) {
+    ProcessorBuffer buffer{};
+    call(&buffer);
+}
+inline void CallOnce(KelvoranGetHardDiskInfoFn call) {
+    DiskRecord record{};
+    call(&record);
+}
+inline void CallOnce(KelvoranGetMemoryInfoFn call) {
+    MemoryBuffer buffer{};
+    call(&buffer);
+}
+inline void CallOnce(KelvoranGetAdapterNumFn call) { call(); }
+inline void CallOnce(KelvoranGetStringFn call) { call(); }
+
+// The nine exports of a library whose every export resolved.
+inline std::vector<Export> ExportsOf(const loader::Exports& exports, const Rounds& rounds) {
     return {
-        {"GetAdapterInfo", rounds.adapterInfo,
-         [=] {
-             AdapterRecord record{};
-             adapterInfo(&record);
-         }},
-        {"GetAdapterNum", rounds.adapterNum, [=] { adapterNum(); }},
-        {"GetCPUInfo", rounds.cpuInfo,
-         [=] {
-             ProcessorBuffer buffer{};
-             cpuInfo(&buffer);
-         }},
-        {"GetCurUserName", rounds.userName, [=] { userName(); }},
-        {"GetHardDiskInfo", rounds.diskInfo,
-         [=] {
-             DiskRecord record{};
-             diskInfo(&record);
-         }},
-        {"GetHardDiskNum", rounds.diskNum, [=] { diskNum(); }},
-        {"GetHostName", rounds.hostName, [=] { hostName(); }},
-        {"GetIP", rounds.address, [=] { address(); }},
-        {"GetMemoryInfo", rounds.memoryInfo,
-         [=] {
-             MemoryBuffer buffer{};
-             memoryInfo(&buffer);
-         }},
+#define KELVORAN_SOAKED(name, type) {#name, rounds.name, [call = exports.name] { CallOnce(call); }},
+        KELVORAN_EXPORTS(KELVORAN_SOAKED)
+#undef KELVORAN_SOAKED
     };
 }
 
-template <typename Library>
-bool AllResolved(const std::vector<Export>& exports, const Library& library) {
-    bool all = true;
-    for (const Export& soaked : exports) {
-        if (library.template Resolve<void (*)()>(soaked.name) == nullptr) {
-            std::printf("%s does not resolve\n", soaked.name);
-            all = false;
-        }
+// Loads the library and soaks the exports named on the command line.
+inline int SoakLibrary(const std::string& path, const Rounds& rounds, const std::vector<Gauge>& gauges, int argc,
+                       char** argv) {
+    const loader::Library library(path);
+    if (!library.complete()) {
+        std::printf("%s\n", library.reason().c_str());
+        return 1;
     }
-    return all;
+    if (!AllReadable(gauges)) {
+        return 1;
+    }
+    return SoakNamed(ExportsOf(library.exports(), rounds), gauges, argc, argv);
 }
 
 }  // namespace kelvoran::soak

@@ -157,55 +157,24 @@ std::vector<Gauge> Gauges() {
     };
 }
 
-class Library {
-public:
-    Library() : module_(::LoadLibraryA("Kelvoran.dll")) {}
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    ~Library() {
-        if (module_ != nullptr) {
-            ::FreeLibrary(module_);
-        }
-    }
-
-    bool loaded() const { return module_ != nullptr; }
-
-    template <typename Function>
-    Function Resolve(const char* name) const {
-        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module_, name)));
-    }
-
-private:
-    HMODULE module_;
-};
-
 // Round counts keep the whole soak within about twenty seconds under Wine,
 // where many calls are messages to the wine server: listing the adapters
 // costs 3 to 8 ms, so those two exports get the fewest rounds.
-constexpr Rounds kRounds = {.adapterInfo = 1000,
-                            .adapterNum = 1000,
-                            .cpuInfo = 3000,
-                            .userName = 20000,
-                            .diskInfo = 3000,
-                            .diskNum = 2000,
-                            .hostName = 10000,
-                            .address = 5000,
-                            .memoryInfo = 20000};
+constexpr Rounds kRounds = {.GetAdapterInfo = 1000,
+                            .GetAdapterNum = 1000,
+                            .GetCPUInfo = 3000,
+                            .GetCurUserName = 20000,
+                            .GetHardDiskInfo = 3000,
+                            .GetHardDiskNum = 2000,
+                            .GetHostName = 10000,
+                            .GetIP = 5000,
+                            .GetMemoryInfo = 20000};
 
 }  // namespace
 }  // namespace kelvoran::soak
 
 int main(int argc, char** argv) {
     using namespace kelvoran::soak;
-    const Library library;
-    if (!library.loaded()) {
-        std::printf("LoadLibraryA(Kelvoran.dll) failed with %lu\n", ::GetLastError());
-        return 1;
-    }
-    const std::vector<Export> exports = ExportsOf(library, kRounds);
-    const std::vector<Gauge> gauges = Gauges();
-    if (!AllResolved(exports, library) || !AllReadable(gauges)) {
-        return 1;
-    }
-    return SoakNamed(exports, gauges, argc, argv);
+    // Loaded the way a host loads it: by file name, from beside the program.
+    return SoakLibrary(kelvoran::loader::LibraryFileName(), kRounds, Gauges(), argc, argv);
 }

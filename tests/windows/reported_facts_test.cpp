@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "loaded_library.h"
+#include "kelvoran/loader.h"
 #include "support/guarded_record.h"
 #include "witness.h"
 
@@ -26,7 +26,6 @@ constexpr FieldSpan kDiskOutFields{4, sizeof(DiskRecord) - 4};
 // The processor name is queried with a byte limit of 50.
 constexpr FieldSpan kProcessorNameWritable{0, 50};
 constexpr FieldSpan kProcessorOtherFields{128, sizeof(ProcessorBuffer) - 128};
-constexpr std::size_t kModelFieldBytes = sizeof(DiskRecord::model);
 constexpr std::size_t kAdapterNameFieldBytes = sizeof(AdapterRecord::name);
 
 // A field's text up to its NUL; a field without one is reported as such.
@@ -91,13 +90,12 @@ std::string ProcessorSummary(DWORD megahertz, DWORD processors) {
 class LoadedDll : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(library_.module(), nullptr) << "LoadLibraryA failed with " << ::GetLastError();
-        exports_ = ResolveExports(library_);
-        ASSERT_TRUE(exports_.complete());
+        ASSERT_TRUE(library_.complete()) << library_.reason();
+        exports_ = library_.exports();
     }
 
-    LoadedLibrary library_;
-    Exports exports_{};
+    const loader::Library library_{loader::LibraryFileName()};
+    loader::Exports exports_{};
 };
 
 void ExpectAdapterRecord(const Guarded<AdapterRecord>& guarded, const AdapterFacts& adapter) {
@@ -252,24 +250,33 @@ TEST_F(LoadedDll, DriveCountIsTheDrivesThatOpen) {
     }
 }
 
-// A drive that does not open, or whose driver gives no identify data, leaves
-// the record exactly as the host filled it.
-TEST_F(LoadedDll, DiskRecordsHoldTheIdentifyTextsOrAreUntouched) {
+// A text the library extracted from identify data: terminated inside its
+// field, with no blank left in it.
+template <std::size_t Width>
+void ExpectIdentifyText(const char (&field)[Width]) {
+    const std::string text = TextOf(field);
+    EXPECT_NE(text, "<unterminated>");
+    EXPECT_EQ(text.find(' '), std::string::npos) << text;
+}
+
+// A drive that does not open, or whose driver offers no SMART, leaves the
+// record exactly as the host filled it. Which texts a drive gives is
+// witnessed in the guest drive test, since Wine offers no SMART.
+TEST_F(LoadedDll, DiskRecordsHoldIdentifyTextsOrAreUntouched) {
     for (int number = -1; number <= 20; ++number) {
-        const auto expected = IdentifyDrive(number);
+        const bool offersSmart = DriveOffersSmart(number);
         for (int call = 0; call < kCalls; ++call) {
             SCOPED_TRACE("drive " + std::to_string(number) + ", call " + std::to_string(call));
             Guarded<DiskRecord> record(call == 0 ? 0xEE : 0x5A);
             record.record().driveNumber = number;
             record.Snapshot();
             exports_.GetHardDiskInfo(&record.record());
-            if (!expected) {
+            if (!offersSmart) {
                 record.ExpectUntouched();
                 continue;
             }
-            const std::string model = expected->model.size() < kModelFieldBytes ? expected->model : "";
-            EXPECT_EQ(TextOf(record.record().model), model);
-            EXPECT_EQ(TextOf(record.record().serial), expected->serial);
+            ExpectIdentifyText(record.record().model);
+            ExpectIdentifyText(record.record().serial);
             record.ExpectChangedOnlyWithin({kDiskOutFields});
         }
     }

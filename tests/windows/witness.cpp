@@ -1,6 +1,8 @@
 #include "witness.h"
 
-// Toolhelp and the disk-driver structures need windows.h first.
+// Toolhelp, the user-name limit and the disk-driver structures need
+// windows.h first.
+#include <lmcons.h>
 #include <tlhelp32.h>
 #include <winioctl.h>
 
@@ -11,9 +13,9 @@ namespace kelvoran::host_testing {
 
 namespace {
 
+// Written out, not taken from the library: the witness asks where the
+// documentation says the processor is described.
 constexpr const char* kProcessorKeyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
-constexpr DWORD kNameBufferBytes = 256;
-constexpr DWORD kIdentifyBytes = 512;
 
 // Closes a handle from CreateFileA or CreateToolhelp32Snapshot.
 struct HandleCloser {
@@ -58,31 +60,10 @@ std::optional<RegistryValue> ReadValue(HKEY key, const char* name) {
     return value;
 }
 
-template <typename Query>
-std::string ReadName(Query query) {
-    char buffer[kNameBufferBytes] = {};
-    DWORD length = kNameBufferBytes;
-    query(buffer, &length);
-    return std::string(buffer, strnlen(buffer, sizeof(buffer)));
-}
-
 HANDLE OpenDriveHandle(int number) {
     const std::string path = "\\\\.\\PHYSICALDRIVE" + std::to_string(number);
     return ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
-}
-
-// ATA strings hold two characters a word, the first in the high byte.
-std::string AtaText(const std::uint8_t* identify, int firstWord, int lastWord) {
-    std::string text;
-    for (int word = firstWord; word <= lastWord; ++word) {
-        for (const std::uint8_t byte : {identify[2 * word + 1], identify[2 * word]}) {
-            if (byte != 0 && byte != ' ') {
-                text.push_back(static_cast<char>(byte));
-            }
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -136,12 +117,36 @@ MEMORYSTATUSEX MemoryStatus() {
     return status;
 }
 
+// Each name is read as the API documents it: when the buffer is too small
+// the call fails and reports the size it needs, and on success the length it
+// reports is that of the name (without the terminator for the computer name,
+// with it for the user name).
+template <typename Query>
+std::optional<std::string> AskForName(Query query, DWORD firstSize, DWORD& length) {
+    std::vector<char> buffer(firstSize);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        length = static_cast<DWORD>(buffer.size());
+        if (query(buffer.data(), &length)) {
+            return std::string(buffer.data(), buffer.size());
+        }
+        if (length <= buffer.size()) {
+            break;
+        }
+        buffer.resize(length);
+    }
+    return std::nullopt;
+}
+
 std::string ComputerName() {
-    return ReadName([](LPSTR buffer, LPDWORD length) { return ::GetComputerNameA(buffer, length); });
+    DWORD length = 0;
+    const auto buffer = AskForName(::GetComputerNameA, MAX_COMPUTERNAME_LENGTH + 1, length);
+    return buffer && length < buffer->size() ? buffer->substr(0, length) : std::string();
 }
 
 std::string UserName() {
-    return ReadName([](LPSTR buffer, LPDWORD length) { return ::GetUserNameA(buffer, length); });
+    DWORD length = 0;
+    const auto buffer = AskForName(::GetUserNameA, UNLEN + 1, length);
+    return buffer && length > 0 && length <= buffer->size() ? buffer->substr(0, length - 1) : std::string();
 }
 
 SocketStartup::SocketStartup() {
@@ -188,33 +193,16 @@ bool SocketLibraryStarted() {
 
 bool DriveOpens(int number) { return Own(OpenDriveHandle(number)) != nullptr; }
 
-std::optional<DriveTexts> IdentifyDrive(int number) {
+bool DriveOffersSmart(int number) {
     const OwnedHandle drive = Own(OpenDriveHandle(number));
     if (drive == nullptr) {
-        return std::nullopt;
+        return false;
     }
     GETVERSIONINPARAMS version{};
     DWORD returned = 0;
-    if (!::DeviceIoControl(drive.get(), SMART_GET_VERSION, nullptr, 0, &version, sizeof(version), &returned, nullptr) ||
-        version.bIDEDeviceMap == 0) {
-        return std::nullopt;
-    }
-    SENDCMDINPARAMS command;
-    std::memset(&command, 0, sizeof(command));
-    command.cBufferSize = kIdentifyBytes;
-    command.irDriveRegs.bSectorCountReg = 1;
-    command.irDriveRegs.bSectorNumberReg = 1;
-    command.irDriveRegs.bDriveHeadReg = 0xA0;
-    // Bit 4 of the map marks an ATAPI device, which answers only the packet
-    // form of identify.
-    command.irDriveRegs.bCommandReg = (version.bIDEDeviceMap & 0x10) ? 0xA1 : 0xEC;
-    std::vector<std::uint8_t> answer(sizeof(SENDCMDOUTPARAMS) - 1 + kIdentifyBytes);
-    if (!::DeviceIoControl(drive.get(), SMART_RCV_DRIVE_DATA, &command, sizeof(command) - 1, answer.data(),
-                           static_cast<DWORD>(answer.size()), &returned, nullptr)) {
-        return std::nullopt;
-    }
-    const std::uint8_t* identify = answer.data() + sizeof(SENDCMDOUTPARAMS) - 1;
-    return DriveTexts{AtaText(identify, 27, 46), AtaText(identify, 10, 19)};
+    return ::DeviceIoControl(drive.get(), SMART_GET_VERSION, nullptr, 0, &version, sizeof(version), &returned,
+                             nullptr) &&
+           version.bIDEDeviceMap != 0;
 }
 
 int ThreadCount() {

@@ -55,7 +55,9 @@ DWORD ProcessorCount();
 
 MEMORYSTATUSEX MemoryStatus();
 
-// Each asks with a zeroed buffer of 256 bytes; empty on failure.
+// The names as GetComputerNameA and GetUserNameA give them; empty on
+// failure. Under Wine the computer name is upper case, unlike what the
+// hostname tool prints.
 std::string ComputerName();
 std::string UserName();
 
@@ -87,14 +89,11 @@ bool SocketLibraryStarted();
 // existing file.
 bool DriveOpens(int number);
 
-// A drive's model and serial number as its SMART identify data gives them,
-// blanks and NULs removed; absent when the drive does not open or does not
-// answer.
-struct DriveTexts {
-    std::string model;
-    std::string serial;
-};
-std::optional<DriveTexts> IdentifyDrive(int number);
+// Whether the drive opens and its driver answers the SMART version query
+// with a non-empty device map. The identify texts themselves are not read
+// here: Wine offers no SMART, and the guest drive test witnesses them on
+// real emulated drives.
+bool DriveOffersSmart(int number);
 
 // The process's current thread count, from a Toolhelp snapshot.
 int ThreadCount();

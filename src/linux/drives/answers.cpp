@@ -43,7 +43,7 @@ std::optional<DWORD> SmartBufferError(DWORD ioControlCode, const void* inBuffer,
 std::optional<BYTE> RequestedIdentifyCommand(const void* inBuffer) {
     BYTE command = 0;
     std::memcpy(&command, static_cast<const BYTE*>(inBuffer) + kCommandRegisterOffset, sizeof(command));
-    if (command == kIdentifyDeviceCommand || command == kIdentifyPacketDeviceCommand) {
+    if (command == kIdentifyDevice || command == kIdentifyPacketDevice) {
         return command;
     }
     return std::nullopt;

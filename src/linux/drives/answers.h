@@ -4,13 +4,11 @@
 
 #include <optional>
 
+#include "disk/identify_commands.h"
 #include "drives/commands.h"
 #include "frame/win32_types.h"
 
 namespace kelvoran::linux_layer {
-
-constexpr BYTE kIdentifyDeviceCommand = 0xEC;
-constexpr BYTE kIdentifyPacketDeviceCommand = 0xA1;
 
 // The command block without its one-byte data area, and the answer header
 // followed by one identify block.

@@ -8,6 +8,7 @@ namespace kelvoran::linux_layer {
 namespace {
 
 constexpr std::string_view kVirtualDevices = "/devices/virtual/";
+constexpr std::string_view kNvmeSubsystems = "/devices/virtual/nvme-subsystem/";
 constexpr std::string_view kOpticalPrefix = "sr";
 constexpr std::string_view kDrivePathPrefix = "\\\\.\\PHYSICALDRIVE";
 // More digits than any drive count; keeps the parse free of overflow.
@@ -47,8 +48,9 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
 }  // namespace
 
 bool IsPhysicalDrive(const BlockEntry& entry) {
-    return entry.devicePath.find(kVirtualDevices) == std::string::npos &&
-           !std::string_view(entry.name).starts_with(kOpticalPrefix);
+    const bool hardwareBacked = entry.devicePath.find(kVirtualDevices) == std::string::npos ||
+                                entry.devicePath.find(kNvmeSubsystems) != std::string::npos;
+    return hardwareBacked && !entry.hidden && !std::string_view(entry.name).starts_with(kOpticalPrefix);
 }
 
 bool NaturalNameLess(std::string_view left, std::string_view right) {

@@ -10,17 +10,25 @@
 
 namespace kelvoran::linux_layer {
 
-// One entry of /sys/block: the disk's name and where its link leads, as
-// the kernel wrote it ("../devices/pci0000:00/.../block/sda"): the device's
-// place in the device tree.
+// One entry of /sys/block: the disk's name, where its link leads, as the
+// kernel wrote it ("../devices/pci0000:00/.../block/sda"): the device's
+// place in the device tree, and whether the kernel hides the disk from user
+// space (its `hidden` attribute is 1).
 struct BlockEntry {
     std::string name;
     std::string devicePath;
+    bool hidden = false;
 };
 
-// A whole disk backed by hardware. Software disks (loop, zram, device
-// mapper, md, nbd) live under /sys/devices/virtual; CD and DVD drives (sr*)
-// are not physical drives on Windows either.
+// A whole disk backed by hardware, one per drive a user would name:
+// - Software disks (loop, zram, device mapper, md, nbd) live under
+//   /sys/devices/virtual and are left out.
+// - An NVMe namespace reached through a subsystem with native multipath is
+//   one disk, the namespace head, under
+//   /sys/devices/virtual/nvme-subsystem; it is the drive and counts. Each
+//   controller's path to it is a hidden disk (nvme0c0n1) with no device
+//   node, and never a drive.
+// - CD and DVD drives (sr*) are not physical drives on Windows either.
 bool IsPhysicalDrive(const BlockEntry& entry);
 
 // Name order with runs of digits compared as numbers, so that nvme0n2

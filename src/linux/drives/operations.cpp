@@ -71,7 +71,7 @@ DWORD ProbeIdentify(int fd) {
         return 0;
     }
     AtaIdentifyBlock scratch{};
-    const DWORD error = SendAtaIdentify(fd, kIdentifyDeviceCommand, scratch);
+    const DWORD error = SendAtaIdentify(fd, kIdentifyDevice, scratch);
     // A refused command is a driver without SMART; missing rights stay
     // visible as such.
     return error == 0 || error == kErrorAccessDenied ? error : kErrorNotSupported;
@@ -82,7 +82,7 @@ DWORD ReadIdentify(int fd, BYTE command, AtaIdentifyBlock& data) {
         return SendAtaIdentify(fd, command, data);
     }
     // An NVMe drive has no packet-device identity.
-    return command == kIdentifyDeviceCommand ? ReadNvmeIdentify(fd, data) : kErrorInvalidParameter;
+    return command == kIdentifyDevice ? ReadNvmeIdentify(fd, data) : kErrorInvalidParameter;
 }
 
 BOOL AnswerVersion(int fd, LPVOID outBuffer, LPDWORD bytesReturned) {

@@ -6,7 +6,11 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "text_file.h"
 
 namespace kelvoran::linux_layer {
 
@@ -32,6 +36,13 @@ std::string LinkTarget(int directoryFd, const char* directory, const char* name)
     return std::string(target, static_cast<std::size_t>(length));
 }
 
+// The disk's `hidden` attribute reads "1" for the per-controller paths of a
+// multipath NVMe namespace.
+bool IsHidden(const char* directory, const char* name) {
+    const std::optional<std::string> hidden = ReadTextFile(std::string(directory) + "/" + name + "/hidden");
+    return hidden && hidden->starts_with('1');
+}
+
 }  // namespace
 
 std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
@@ -42,9 +53,15 @@ std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
     }
     const int directoryFd = dirfd(listing.get());
     while (const dirent* entry = readdir(listing.get())) {
-        if (!IsDotEntry(entry->d_name)) {
-            entries.push_back(BlockEntry{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name)});
+        if (IsDotEntry(entry->d_name)) {
+            continue;
         }
+        BlockEntry block{entry->d_name, LinkTarget(directoryFd, directory, entry->d_name)};
+        // Only a disk the rule would otherwise keep needs its attribute:
+        // opening a sysfs attribute costs several system calls' time, and
+        // a machine may list dozens of loop devices.
+        block.hidden = IsPhysicalDrive(block) && IsHidden(directory, entry->d_name);
+        entries.push_back(std::move(block));
     }
     return entries;
 }

@@ -8,7 +8,9 @@
 namespace kelvoran::linux_layer {
 
 // Every entry of the directory (normally /sys/block) with where its link
-// leads; an unreadable directory gives none.
+// leads and, for the disks IsPhysicalDrive would otherwise keep, its
+// `hidden` attribute (false where it is not read or cannot be); an
+// unreadable directory gives none.
 std::vector<BlockEntry> ReadBlockEntries(const char* directory);
 
 }  // namespace kelvoran::linux_layer

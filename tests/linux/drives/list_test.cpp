@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,14 +29,18 @@ std::vector<BlockEntry> DevelopmentMachine() {
     return entries;
 }
 
-// /sys/block of the test guest, in the order readdir gave it.
+// /sys/block of the test guest, in the order readdir gave it: a plain NVMe
+// drive (nvme0n1) and one behind a multipath subsystem, whose namespace head
+// nvme1n1 is the drive and whose controller path nvme1c1n1 is hidden.
 std::vector<BlockEntry> GuestMachine() {
     return {
-        {"vda", "../devices/pci0000:00/0000:00:05.0/virtio0/block/vda"},
-        {"sr0", "../devices/pci0000:00/0000:00:01.1/ata8/host7/target7:0:0/7:0:0:0/block/sr0"},
-        {"sdb", "../devices/pci0000:00/0000:00:03.0/ata1/host0/target0:0:0/0:0:0:0/block/sdb"},
+        {"vda", "../devices/pci0000:00/0000:00:06.0/virtio0/block/vda"},
+        {"sr0", "../devices/pci0000:00/0000:00:01.1/ata2/host1/target1:0:0/1:0:0:0/block/sr0"},
+        {"sdb", "../devices/pci0000:00/0000:00:03.0/ata3/host2/target2:0:0/2:0:0:0/block/sdb"},
+        {"nvme1n1", "../devices/virtual/nvme-subsystem/nvme-subsys1/nvme1n1"},
         {"nvme0n1", "../devices/pci0000:00/0000:00:04.0/nvme/nvme0/nvme0n1"},
-        {"sda", "../devices/pci0000:00/0000:00:01.1/ata7/host6/target6:0:0/6:0:0:0/block/sda"},
+        {"nvme1c1n1", "../devices/pci0000:00/0000:00:05.0/nvme/nvme1/nvme1c1n1", true},
+        {"sda", "../devices/pci0000:00/0000:00:01.1/ata1/host0/target0:0:0/0:0:0:0/block/sda"},
         {"dm-0", "../devices/virtual/block/dm-0"},
         {"md127", "../devices/virtual/block/md127"},
     };
@@ -42,9 +48,41 @@ std::vector<BlockEntry> GuestMachine() {
 
 TEST(PhysicalDriveNames, KeepsHardwareDisksInNameOrder) {
     EXPECT_EQ(PhysicalDriveNames(DevelopmentMachine()), (Names{"vda"}));
-    EXPECT_EQ(PhysicalDriveNames(GuestMachine()), (Names{"nvme0n1", "sda", "sdb", "vda"}));
+    EXPECT_EQ(PhysicalDriveNames(GuestMachine()), (Names{"nvme0n1", "nvme1n1", "sda", "sdb", "vda"}));
     EXPECT_EQ(PhysicalDriveNames({}), Names{});
 }
+
+struct EntryCase {
+    const char* name;
+    BlockEntry entry;
+    bool drive;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
+class IsPhysicalDriveTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(IsPhysicalDriveTest, CountsWholeHardwareDisksOnly) {
+    EXPECT_EQ(IsPhysicalDrive(GetParam().entry), GetParam().drive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, IsPhysicalDriveTest,
+    ::testing::Values(
+        EntryCase{
+            "sata_disk", {"sda", "../devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda"}, true},
+        EntryCase{"plain_nvme_namespace", {"nvme0n1", "../devices/pci0000:00/0000:00:04.0/nvme/nvme0/nvme0n1"}, true},
+        EntryCase{"nvme_namespace_head", {"nvme1n1", "../devices/virtual/nvme-subsystem/nvme-subsys1/nvme1n1"}, true},
+        EntryCase{"hidden_controller_path",
+                  {"nvme1c1n1", "../devices/pci0000:00/0000:00:05.0/nvme/nvme1/nvme1c1n1", true},
+                  false},
+        EntryCase{"hidden_head", {"nvme1n1", "../devices/virtual/nvme-subsystem/nvme-subsys1/nvme1n1", true}, false},
+        EntryCase{"loop", {"loop0", "../devices/virtual/block/loop0"}, false},
+        EntryCase{"nvme_fabrics_namespace", {"nvme2n1", "../devices/virtual/nvme-fabrics/ctl/nvme2/nvme2n1"}, false},
+        EntryCase{"subsystem_lookalike", {"vdx", "../devices/virtual/nvme-subsystem-x/vdx"}, false},
+        EntryCase{
+            "cd_rom", {"sr0", "../devices/pci0000:00/0000:00:01.1/ata2/host1/target1:0:0/1:0:0:0/block/sr0"}, false}),
+    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 TEST(PhysicalDriveNames, ComparesNumbersAsNumbers) {
     std::vector<BlockEntry> entries;
@@ -123,6 +161,11 @@ protected:
         std::filesystem::create_directories(root_ / deviceDirectory / name);
         std::filesystem::create_symlink("../" + deviceDirectory + "/" + name, root_ / "block" / name);
     }
+    // The kernel writes the attribute with its line end.
+    void AddDisk(const std::string& name, const std::string& deviceDirectory, bool hidden) {
+        AddDisk(name, deviceDirectory);
+        std::ofstream(root_ / deviceDirectory / name / "hidden") << (hidden ? "1\n" : "0\n");
+    }
     std::string BlockDirectory() const { return (root_ / "block").string(); }
 
 private:
@@ -142,6 +185,21 @@ TEST_F(SysBlockFixture, ReadsWhereEachLinkLeads) {
         EXPECT_TRUE(entry.devicePath.ends_with("/" + entry.name)) << entry.devicePath;
     }
     EXPECT_EQ(PhysicalDriveNames(entries), (Names{"sda", "sdb"}));
+}
+
+TEST_F(SysBlockFixture, ReadsWhichDisksAreHidden) {
+    AddDisk("nvme0n1", "devices/virtual/nvme-subsystem/nvme-subsys0", false);
+    AddDisk("nvme0c0n1", "devices/pci0000:00/0000:00:04.0/nvme/nvme0", true);
+    AddDisk("sda", "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block");  // no attribute
+
+    std::vector<BlockEntry> entries = ReadBlockEntries(BlockDirectory().c_str());
+    std::sort(entries.begin(), entries.end(), [](const BlockEntry& a, const BlockEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "nvme0c0n1");
+    EXPECT_TRUE(entries[0].hidden);
+    EXPECT_FALSE(entries[1].hidden);
+    EXPECT_FALSE(entries[2].hidden);
+    EXPECT_EQ(PhysicalDriveNames(entries), (Names{"nvme0n1", "sda"}));
 }
 
 // Old kernels laid out /sys/block with the disks' own directories.

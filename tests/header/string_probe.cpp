@@ -1,0 +1,4 @@
+// Compiles wherever the toolchain has a C++ library to compile against.
+#include <string>
+
+std::string probe;

@@ -1,0 +1,74 @@
+// Kelvoran loaded at run time, the way a host finds it: opened by path, and
+// the nine exports resolved by name into the public header's pointer types.
+// Each system's loader lives in a file of its own; the build picks which.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kelvoran/export_list.h"
+
+namespace kelvoran::loader {
+
+// Whatever a name resolves to, before it is cast to its real type.
+using AnyFunction = void (*)();
+
+// The library's file name on this system, and where a host program looks
+// for it when it is given no path: beside its own executable.
+const char* LibraryFileName();
+std::string ExecutableFolder();
+std::string DefaultLibraryPath();
+
+// One pointer for each export, null when the library lacks the name.
+struct Exports {
+#define KELVORAN_EXPORT_SLOT(name, type) type name = nullptr;
+    KELVORAN_EXPORTS(KELVORAN_EXPORT_SLOT)
+#undef KELVORAN_EXPORT_SLOT
+};
+
+// Holds one reference to the library for its lifetime. A bare file name is
+// taken as a file, not searched for in the system's library folders: on
+// Windows from the program's own folder first, elsewhere from the current
+// folder.
+class Library {
+public:
+    explicit Library(const std::string& path);
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    ~Library();
+
+    const std::string& path() const { return path_; }
+    bool loaded() const { return module_ != nullptr; }
+    // The system's own handle (an HMODULE on Windows), null when not loaded.
+    void* module() const { return module_; }
+
+    // True when the file opened and every export resolved.
+    bool complete() const { return loaded() && missing_.empty(); }
+    const Exports& exports() const { return exports_; }
+    // The export names the library does not have, in the list's order.
+    const std::vector<std::string>& missing() const { return missing_; }
+    // Empty when complete; otherwise one line: "cannot load <path>: <why>"
+    // or "<path> does not export <name>[, <name>...]".
+    std::string reason() const;
+
+    // Any name, null when the library does not export it or is not loaded.
+    AnyFunction Find(const char* name) const;
+    template <typename Function>
+    Function Find(const char* name) const {
+        return reinterpret_cast<Function>(Find(name));
+    }
+
+private:
+    void Open();
+    void Close();
+    void ResolveExports();
+    AnyFunction FindLoaded(const char* name) const;
+
+    std::string path_;
+    void* module_ = nullptr;
+    std::string failure_;  // why the file did not open, as the system puts it
+    Exports exports_;
+    std::vector<std::string> missing_;
+};
+
+}  // namespace kelvoran::loader
