@@ -2,39 +2,24 @@
 
 #include <charconv>
 
+#include "kelvoran/labels.h"
+
 namespace kelvoran::inventory {
 
 namespace {
 
-struct AdapterTypeLabel {
-    int code;  // the adapter's MIB_IF_TYPE_ value
-    std::string_view gbk;
-    std::string_view english;
+// Each summary row the library writes, and the class the JSON names it by.
+struct CoreClass {
+    const labels::SummaryRow& row;
+    std::string_view name;
 };
 
-constexpr AdapterTypeLabel kAdapterTypeLabels[] = {
-    {1, "\xC6\xE4\xCB\xFC", "other"},
-    {6, "\xD2\xD4\xCC\xAB\xCD\xF8", "Ethernet"},
-    {9, "\xC1\xEE\xC5\xC6\xBB\xB7", "token ring"},
-    {15, "FDDI", "FDDI"},
-    {23, "PPP", "PPP"},
-    {24, "\xBB\xD8\xC2\xB7", "loopback"},
-    {28, "Slip", "SLIP"},
+constexpr CoreClass kCoreClasses[] = {
+    {labels::kSingleCore, "single"},
+    {labels::kDualCore, "dual"},
+    {labels::kMultiCore, "multi"},
+    {labels::kProcessorInformationError, "error"},
 };
-constexpr std::string_view kUnknownAdapterType = "\xCE\xB4\xD6\xAA\xC0\xE0\xD0\xCD";
-constexpr std::string_view kUnknownAdapterTypeGloss = "type not in the table";
-
-struct CoreLabel {
-    std::string_view gbkSuffix;  // after the clock rate
-    std::string_view coreClass;
-    std::string_view english;
-};
-
-constexpr CoreLabel kCoreLabels[] = {
-    {" MHz \xB5\xA5\xBA\xCB", "single", "single core"},
-    {" MHz \xCB\xAB\xBA\xCB", "dual", "dual core"},
-};
-constexpr std::string_view kProcessorError = "CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3";
 
 std::optional<std::int32_t> WholeDecimal(std::string_view text) {
     std::int32_t value = 0;
@@ -48,26 +33,29 @@ std::optional<std::int32_t> WholeDecimal(std::string_view text) {
 }  // namespace
 
 AdapterTypeGloss GlossAdapterType(std::string_view gbkLabel) {
-    for (const AdapterTypeLabel& label : kAdapterTypeLabels) {
+    for (const labels::AdapterTypeLabel& label : labels::kAdapterTypeLabels) {
         if (label.gbk == gbkLabel) {
-            return {label.code, label.english, label.english};
+            return {static_cast<int>(label.type), label.english, label.english};
         }
     }
-    if (gbkLabel == kUnknownAdapterType) {
-        return {std::nullopt, std::nullopt, kUnknownAdapterTypeGloss};
+    if (gbkLabel == labels::kUnlistedAdapterType.gbk) {
+        return {std::nullopt, std::nullopt, labels::kUnlistedAdapterType.english};
     }
     return {};
 }
 
 SummaryGloss GlossSummary(std::string_view gbkSummary) {
-    if (gbkSummary == kProcessorError) {
-        return {std::nullopt, "error", "processor information error"};
-    }
-    for (const CoreLabel& label : kCoreLabels) {
-        if (gbkSummary.ends_with(label.gbkSuffix)) {
-            const auto mhz = WholeDecimal(gbkSummary.substr(0, gbkSummary.size() - label.gbkSuffix.size()));
-            if (mhz) {
-                return {mhz, label.coreClass, label.english};
+    for (const CoreClass& coreClass : kCoreClasses) {
+        const std::string_view text = coreClass.row.gbk;
+        if (!coreClass.row.showsClockRate) {
+            if (gbkSummary == text) {
+                return {std::nullopt, coreClass.name, coreClass.row.english};
+            }
+            continue;
+        }
+        if (gbkSummary.ends_with(text)) {
+            if (const auto mhz = WholeDecimal(gbkSummary.substr(0, gbkSummary.size() - text.size()))) {
+                return {mhz, coreClass.name, coreClass.row.english};
             }
         }
     }

@@ -20,12 +20,12 @@ AdapterTypeGloss GlossAdapterType(std::string_view gbkLabel);
 
 struct SummaryGloss {
     std::optional<std::int32_t> mhz;
-    std::optional<std::string_view> coreClass;  // "single", "dual" or "error"
+    std::optional<std::string_view> coreClass;  // "single", "dual", "multi" or "error"
     std::string_view gloss;                     // English words for the table; empty if unknown
 };
 
-// "800 MHz 单核", "1995 MHz 双核", or the text for a processor count the
-// library has no label for, which carries no number.
+// "800 MHz 单核", "1995 MHz 双核", "2600 MHz 多核", or the error text for a
+// processor count of none, which carries no number.
 SummaryGloss GlossSummary(std::string_view gbkSummary);
 
 }  // namespace kelvoran::inventory

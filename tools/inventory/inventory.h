@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exports.h"
+#include "kelvoran/loader.h"
 #include "library_identity.h"
 
 namespace kelvoran::inventory {
@@ -62,6 +62,6 @@ struct Inventory {
 // Calls every export once (the record exports once per item), each with a
 // freshly cleared record, so that a record the library left alone reads as
 // empty rather than as the previous item.
-Inventory TakeInventory(const Exports& exports);
+Inventory TakeInventory(const loader::Exports& exports);
 
 }  // namespace kelvoran::inventory

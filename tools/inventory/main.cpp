@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "exports.h"
 #include "inventory.h"
-#include "library.h"
+#include "kelvoran/loader.h"
 #include "library_identity.h"
 #include "report.h"
 #include "rights.h"
@@ -19,20 +18,13 @@
 namespace {
 
 using namespace kelvoran::inventory;
+namespace loader = kelvoran::loader;
 
 constexpr const char* kProgram = "kelvoran-inventory";
 
 int Fail(ExitCode code, const std::string& reason) {
     std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
     return code;
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
 }
 
 bool Print(const std::string& text) {
@@ -62,21 +54,14 @@ std::string Rendered(const Options& options, const Inventory& inventory) {
 }
 
 int Run(const Options& options) {
-    const std::string path = options.library.value_or(DefaultLibraryPath());
-    // Paths come from the system in its own code page, like its other texts.
-    const std::string shownPath = SystemTextToUtf8(path);
-
-    const LoadedLibrary library(path);
-    if (!library.loaded()) {
-        return Fail(kLibraryNotLoaded, "cannot load " + shownPath + ": " + library.failure());
-    }
-    const ResolvedExports resolved = ResolveExports(library);
-    if (!resolved.missing.empty()) {
-        return Fail(kNamesMissing, shownPath + " does not export " + Joined(resolved.missing));
+    const loader::Library library(options.library.value_or(loader::DefaultLibraryPath()));
+    if (!library.complete()) {
+        // The path and the system's reason are in its own code page, like its other texts.
+        return Fail(library.loaded() ? kNamesMissing : kLibraryNotLoaded, SystemTextToUtf8(library.reason()));
     }
 
-    Inventory inventory = TakeInventory(resolved.exports);
-    inventory.library = IdentifyLibrary(reinterpret_cast<void (*)()>(resolved.exports.GetHardDiskNum));
+    Inventory inventory = TakeInventory(library.exports());
+    inventory.library = IdentifyLibrary(reinterpret_cast<loader::AnyFunction>(library.exports().GetHardDiskNum));
     HintAtDriveRights(inventory);
     if (options.sanitize) {
         inventory = Sanitized(std::move(inventory));
@@ -101,7 +86,7 @@ int main(int argc, char** argv) {
         return Fail(kUsageError, parsed.error);
     }
     if (parsed.options.help) {
-        return PrintOrFail(UsageText(LibraryFileName()));
+        return PrintOrFail(UsageText(loader::LibraryFileName()));
     }
     if (parsed.options.version) {
         return PrintOrFail(std::string(kProgram) + " " + ToolVersion() + "\n");

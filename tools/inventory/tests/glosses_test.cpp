@@ -41,6 +41,7 @@ TEST(GlossSummary, ReadsClockAndCoreClass) {
         {"800 MHz \xB5\xA5\xBA\xCB", 800, "single"},
         {"1995 MHz \xCB\xAB\xBA\xCB", 1995, "dual"},
         {"-1 MHz \xCB\xAB\xBA\xCB", -1, "dual"},  // the rate is printed signed
+        {"2600 MHz \xB6\xE0\xBA\xCB", 2600, "multi"},
         {"CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3", std::nullopt, "error"},
         {"", std::nullopt, std::nullopt},
         {" MHz \xB5\xA5\xBA\xCB", std::nullopt, std::nullopt},
