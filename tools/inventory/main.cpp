@@ -54,7 +54,7 @@ std::string Rendered(const Options& options, const Inventory& inventory) {
 }
 
 int Run(const Options& options) {
-    const loader::Library library(options.library.value_or(loader::DefaultLibraryPath()));
+    const loader::Library library = options.library ? loader::Library(*options.library) : loader::Library::Default();
     if (!library.complete()) {
         // The path and the system's reason are in its own code page, like its other texts.
         return Fail(library.loaded() ? kNamesMissing : kLibraryNotLoaded, SystemTextToUtf8(library.reason()));
