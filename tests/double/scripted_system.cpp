@@ -3,6 +3,7 @@
 #include "double/failure_report.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -307,7 +308,7 @@ std::vector<std::string> ScriptedSystem::HeldLines(const std::optional<std::thre
         }
     }
     for (const auto& [key, holder] : openKeys_) {
-        if (counts(holder)) {
+        if (counts(holder.owner)) {
             lines.push_back("registry key " + Hex(key));
         }
     }
@@ -454,8 +455,10 @@ BOOL ScriptedSystem::AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LP
     std::memset(bytes, 0, kIdentifyAnswerBytes);
     const DWORD dataSize = 512;
     std::memcpy(bytes, &dataSize, sizeof(dataSize));  // cBufferSize
+    bytes[offsetof(SENDCMDOUTPARAMS, DriverStatus) + offsetof(DRIVERSTATUS, bDriverError)] = drive.identifyDriverError;
+    bytes[offsetof(SENDCMDOUTPARAMS, DriverStatus) + offsetof(DRIVERSTATUS, bIDEError)] = drive.identifyAtaError;
     std::memcpy(bytes + sizeof(SENDCMDOUTPARAMS) - 1, drive.identify.data(), drive.identify.size());
-    *returned = static_cast<DWORD>(kIdentifyAnswerBytes);
+    *returned = drive.identifyBytesReturned.value_or(static_cast<DWORD>(kIdentifyAnswerBytes));
     return TRUE;
 }
 
@@ -465,11 +468,57 @@ bool ScriptedSystem::IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) 
            !HeldByAnotherThread(found->second.owner, "a heap block");
 }
 
-void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const {
+// The adapter at place i of a list that may have grown by one.
+const ScriptedAdapter& ScriptedSystem::AdapterAt(std::size_t i) const {
+    static const ScriptedAdapter kGrown = [] {
+        ScriptedAdapter grown;
+        grown.name = "grown";
+        grown.description = "an adapter that appeared";
+        return grown;
+    }();
+    return i < machine_.adapters.size() ? machine_.adapters[i] : kGrown;
+}
+
+const FurtherEntries& ScriptedSystem::FurtherEntriesAt(std::size_t i) const {
+    static const FurtherEntries kNone;
+    return i < machine_.furtherEntries.size() ? machine_.furtherEntries[i] : kNone;
+}
+
+std::size_t ScriptedSystem::FurtherEntriesOf(std::size_t count) const {
+    std::size_t further = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const ScriptedAdapter& adapter = i < machine_.adapters.size()
-                                             ? machine_.adapters[i]
-                                             : ScriptedAdapter{"grown", "an adapter that appeared", {}, 6};
+        further += FurtherEntriesAt(i).addresses.size() + FurtherEntriesAt(i).gateways.size();
+    }
+    return further;
+}
+
+// Copies one listed address into a list entry and returns the entry.
+IP_ADDR_STRING& ScriptedSystem::WriteListed(IP_ADDR_STRING& entry, const ListedAddress& listed) const {
+    std::memset(&entry, 0, sizeof(entry));
+    CopyBounded(entry.IpAddress.String, listed.address);
+    CopyBounded(entry.IpMask.String, listed.mask);
+    if (machine_.adapterTextsFillArrays) {
+        CopyFillingArray(entry.IpAddress.String, listed.address);
+        CopyFillingArray(entry.IpMask.String, listed.mask);
+    }
+    return entry;
+}
+
+// Chains further entries behind a list's first one, taking them from the
+// spare entries at the end of the block.
+void ScriptedSystem::ChainFurther(IP_ADDR_STRING& first, const std::vector<ListedAddress>& further,
+                                  IP_ADDR_STRING*& spare) const {
+    IP_ADDR_STRING* last = &first;
+    for (const ListedAddress& listed : further) {
+        last->Next = &WriteListed(*spare++, listed);
+        last = last->Next;
+    }
+}
+
+void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const {
+    auto* spare = reinterpret_cast<IP_ADDR_STRING*>(entries + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScriptedAdapter& adapter = AdapterAt(i);
         IP_ADAPTER_INFO& entry = entries[i];
         std::memset(&entry, 0, sizeof(entry));
         entry.Next = i + 1 < count ? &entries[i + 1] : nullptr;
@@ -491,6 +540,8 @@ void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t cou
             CopyFillingArray(entry.IpAddressList.IpMask.String, adapter.ipMask);
             CopyFillingArray(entry.GatewayList.IpAddress.String, adapter.gateway);
         }
+        ChainFurther(entry.IpAddressList, FurtherEntriesAt(i).addresses, spare);
+        ChainFurther(entry.GatewayList, FurtherEntriesAt(i).gateways, spare);
     }
 }
 
@@ -511,7 +562,7 @@ ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizeP
     if (count == 0) {
         return ERROR_NO_DATA;
     }
-    const std::size_t needed = count * sizeof(IP_ADAPTER_INFO);
+    const std::size_t needed = count * sizeof(IP_ADAPTER_INFO) + FurtherEntriesOf(count) * sizeof(IP_ADDR_STRING);
     if (adapterInfo == nullptr || *sizePointer < needed) {
         *sizePointer = static_cast<ULONG>(needed);
         return ERROR_BUFFER_OVERFLOW;
@@ -559,16 +610,16 @@ HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
 LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
     const std::lock_guard lock(mutex_);
     Record(Operation::RegOpenKeyA, subKey, {Address(key)});
-    return OpenProcessorKey(key, subKey, result);
+    return OpenProcessorKey(key, subKey, result, false);
 }
 
-LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result) {
+LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result, bool openedEx) {
     if (key != HKEY_LOCAL_MACHINE || !SameKeyPath(subKey, kProcessorKey) || !machine_.processorKeyExists) {
         return ERROR_FILE_NOT_FOUND;
     }
     const HKEY opened = reinterpret_cast<HKEY>(nextKey_);
     nextKey_ += 4;
-    openKeys_[opened] = std::this_thread::get_id();
+    openKeys_[opened] = HeldKey{std::this_thread::get_id(), openedEx};
     *result = opened;
     return ERROR_SUCCESS;
 }
@@ -579,7 +630,7 @@ LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSA
     if (machine_.processorKeyOpenExFails) {
         return ERROR_ACCESS_DENIED;
     }
-    return OpenProcessorKey(key, subKey, result);
+    return OpenProcessorKey(key, subKey, result, true);
 }
 
 LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -592,7 +643,7 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
         Misuse("RegQueryValueExA on a key not held");
         return ERROR_INVALID_HANDLE;
     }
-    if (HeldByAnotherThread(open->second, "RegQueryValueExA on a key")) {
+    if (HeldByAnotherThread(open->second.owner, "RegQueryValueExA on a key")) {
         return ERROR_INVALID_HANDLE;
     }
     if (reserved != nullptr) {
@@ -602,8 +653,10 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
     if (failing != machine_.processorValueErrors.end()) {
         return failing->second;
     }
-    const auto found = machine_.processorValues.find(valueName == nullptr ? "" : valueName);
-    if (found == machine_.processorValues.end()) {
+    const auto& values = open->second.openedEx && machine_.processorValuesOpenedEx ? *machine_.processorValuesOpenedEx
+                                                                                   : machine_.processorValues;
+    const auto found = values.find(valueName == nullptr ? "" : valueName);
+    if (found == values.end()) {
         return ERROR_FILE_NOT_FOUND;
     }
     const RegistryValue& value = found->second;
@@ -637,7 +690,7 @@ LONG ScriptedSystem::RegCloseKey(HKEY key) {
         Misuse("RegCloseKey of a key not held");
         return ERROR_INVALID_HANDLE;
     }
-    if (HeldByAnotherThread(open->second, "RegCloseKey of a key")) {
+    if (HeldByAnotherThread(open->second.owner, "RegCloseKey of a key")) {
         return ERROR_INVALID_HANDLE;
     }
     openKeys_.erase(open);

@@ -43,6 +43,17 @@ struct ScriptedDrive {
     BYTE deviceMap = 0x01;
     bool identifyFails = false;
     IdentifyBlock identify{};
+    // What the identify answer's header says of the command, and the byte
+    // count the call reports; a real driver may set either however it likes.
+    BYTE identifyDriverError = 0;
+    BYTE identifyAtaError = 0;
+    std::optional<DWORD> identifyBytesReturned;  // the whole answer when absent
+};
+
+// An entry of an adapter's address or gateway list.
+struct ListedAddress {
+    std::string address;
+    std::string mask = "255.255.255.255";
 };
 
 struct ScriptedAdapter {
@@ -53,6 +64,13 @@ struct ScriptedAdapter {
     std::string ipAddress = "0.0.0.0";
     std::string ipMask = "0.0.0.0";
     std::string gateway = "0.0.0.0";
+};
+
+// The second and later entries of one adapter's address and gateway lists,
+// chained behind the first in the same block.
+struct FurtherEntries {
+    std::vector<ListedAddress> addresses;
+    std::vector<ListedAddress> gateways;
 };
 
 struct RegistryValue {
@@ -73,6 +91,9 @@ struct Machine {
 
     // The adapter list, in the system's order.
     std::vector<ScriptedAdapter> adapters;
+    // By the adapter's place in the list; an adapter past its end has one
+    // entry in each list.
+    std::vector<FurtherEntries> furtherEntries;
     // The list gains an adapter between the size query and the read.
     bool adapterListGrows = false;
     // The size query (the call without a buffer) fails with this error and
@@ -98,6 +119,10 @@ struct Machine {
     };
     // Values whose query fails with the given error, whether stored or not.
     std::map<std::string, LONG> processorValueErrors;
+    // What a key opened with RegOpenKeyExA reads instead, when set: a machine
+    // whose two opens of the same path answer differently shows which open
+    // each value was read through.
+    std::optional<std::map<std::string, RegistryValue>> processorValuesOpenedEx;
     DWORD processors = 4;
 
     bool memoryStatusFails = false;
@@ -226,6 +251,10 @@ private:
         std::int32_t number;
         std::thread::id owner;
     };
+    struct HeldKey {
+        std::thread::id owner;
+        bool openedEx;
+    };
     struct HeldBlock {
         std::size_t bytes;
         std::thread::id owner;
@@ -247,11 +276,16 @@ private:
     void Record(Operation operation, std::initializer_list<std::uintptr_t> values = {});
     void Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values = {});
     void Misuse(const std::string& what);
-    LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result);
+    LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result, bool openedEx);
     void ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size);
     BOOL AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned);
     BOOL AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned);
     bool IsHeldBlockOfAtLeast(const void* block, std::size_t bytes);
+    const ScriptedAdapter& AdapterAt(std::size_t i) const;
+    const FurtherEntries& FurtherEntriesAt(std::size_t i) const;
+    std::size_t FurtherEntriesOf(std::size_t count) const;
+    IP_ADDR_STRING& WriteListed(IP_ADDR_STRING& entry, const ListedAddress& listed) const;
+    void ChainFurther(IP_ADDR_STRING& first, const std::vector<ListedAddress>& further, IP_ADDR_STRING*& spare) const;
     void WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const;
 
     mutable std::mutex mutex_;
@@ -261,7 +295,7 @@ private:
 
     std::map<HANDLE, HeldDrive> openDrives_;
     std::uintptr_t nextHandle_ = 0x1000;
-    std::map<HKEY, std::thread::id> openKeys_;
+    std::map<HKEY, HeldKey> openKeys_;
     std::uintptr_t nextKey_ = 0x5000;
     std::map<void*, HeldBlock> blocks_;
     std::map<std::thread::id, int> socketStartups_;
