@@ -133,6 +133,32 @@ ULONG NetworkOrder(std::uint32_t host) {
     return address;
 }
 
+// The drive a device path names: the physical-drive prefix and the number
+// exactly as "%ld" prints it (no sign but a minus, no leading zeros).
+std::optional<std::int32_t> DriveNumberOf(const char* path) {
+    static constexpr char kPrefix[] = "\\\\.\\PHYSICALDRIVE";
+    if (path == nullptr || std::strncmp(path, kPrefix, sizeof(kPrefix) - 1) != 0) {
+        return std::nullopt;
+    }
+    const char* digits = path + sizeof(kPrefix) - 1;
+    const bool negative = *digits == '-';
+    digits += negative ? 1 : 0;
+    const std::size_t length = std::strlen(digits);
+    if (length == 0 || length > 10 || std::strspn(digits, "0123456789") != length ||
+        (digits[0] == '0' && (length > 1 || negative))) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char* d = digits; *d != '\0'; ++d) {
+        value = value * 10 + (*d - '0');
+    }
+    value = negative ? -value : value;
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 template <typename Pointer>
 std::uintptr_t Address(Pointer* pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
@@ -159,13 +185,12 @@ bool Releases(Operation operation) {
 
 std::string Decimal(std::uintptr_t value) { return std::to_string(value); }
 
-std::string QuotedText(const LoggedCall& call) { return call.textGiven ? "\"" + call.text + "\"" : "null"; }
-
-std::string Arguments(const LoggedCall& call) {
+std::string Arguments(const LoggedCall& call, const std::string& text) {
+    const std::string quoted = call.textGiven ? "\"" + text + "\"" : "null";
     const auto& v = call.values;
     switch (call.operation) {
     case Operation::CreateFileA:
-        return QuotedText(call) + " access=" + Hex(v[0]) + " share=" + Hex(v[1]) + " security=" + Hex(v[2]) +
+        return quoted + " access=" + Hex(v[0]) + " share=" + Hex(v[1]) + " security=" + Hex(v[2]) +
                " disposition=" + Decimal(v[3]) + " flags=" + Hex(v[4]) + " template=" + Hex(v[5]);
     case Operation::CloseHandle:
     case Operation::RegCloseKey:
@@ -180,11 +205,11 @@ std::string Arguments(const LoggedCall& call) {
     case Operation::GlobalFree:
         return v[0] == 0 ? "null" : "block";
     case Operation::RegOpenKeyA:
-        return Hex(v[0]) + " " + QuotedText(call);
+        return Hex(v[0]) + " " + quoted;
     case Operation::RegOpenKeyExA:
-        return Hex(v[0]) + " " + QuotedText(call) + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
+        return Hex(v[0]) + " " + quoted + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
     case Operation::RegQueryValueExA:
-        return Hex(v[0]) + " " + QuotedText(call) + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null") +
+        return Hex(v[0]) + " " + quoted + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null") +
                (v[3] != 0 ? " type-slot" : " no-type-slot");
     case Operation::GlobalMemoryStatusEx:
         return "length=" + Decimal(v[0]);
@@ -193,9 +218,9 @@ std::string Arguments(const LoggedCall& call) {
         return "size=" + Decimal(v[0]);
     case Operation::gethostbyname:
     case Operation::inet_addr:
-        return QuotedText(call);
+        return quoted;
     case Operation::inet_ntoa:
-        return call.text;
+        return text;
     case Operation::GetSystemInfo:
     case Operation::WSACleanup:
         break;
@@ -204,8 +229,6 @@ std::string Arguments(const LoggedCall& call) {
 }
 
 }  // namespace
-
-Call Describe(const LoggedCall& call) { return Call{NameOf(call.operation), Arguments(call)}; }
 
 void PutAtaString(IdentifyBlock& block, int firstWord, int lastWord, const std::string& text) {
     std::size_t k = 0;
@@ -242,7 +265,13 @@ RegistryValue RawValue(DWORD type, const std::string& bytes) {
     return RegistryValue{type, std::vector<BYTE>(bytes.begin(), bytes.end())};
 }
 
-ScriptedSystem::ScriptedSystem(Machine machine) : machine_(std::move(machine)) {}
+ScriptedSystem::ScriptedSystem(Machine machine) : ScriptedSystem(std::make_shared<const Machine>(std::move(machine))) {}
+
+ScriptedSystem::ScriptedSystem(SharedMachine machine) : shared_(std::move(machine)), machine_(*shared_) {}
+
+Call ScriptedSystem::Describe(const LoggedCall& call) const {
+    return Call{NameOf(call.operation), Arguments(call, callTexts_.substr(call.textAt, call.textLength))};
+}
 
 ScriptedSystem::~ScriptedSystem() {
     const std::vector<std::string> lines = held();
@@ -330,12 +359,20 @@ void ScriptedSystem::Record(Operation operation, std::initializer_list<std::uint
 }
 
 void ScriptedSystem::Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values) {
+    if (calls_.empty()) {
+        // Most calls of an export make fewer log entries than this; one
+        // allocation each for the log and its texts, not a growth per call.
+        calls_.reserve(32);
+        callTexts_.reserve(512);
+    }
     LoggedCall& call = calls_.emplace_back();
     call.operation = operation;
     std::copy(values.begin(), values.end(), call.values.begin());
     call.textGiven = text != nullptr;
     if (text != nullptr) {
-        call.text = text;
+        call.textAt = static_cast<std::uint32_t>(callTexts_.size());
+        callTexts_.append(text);
+        call.textLength = static_cast<std::uint32_t>(callTexts_.size() - call.textAt);
     }
     // Thrown once the call is logged, so the log shows where the call broke.
     if (machine_.throwingCall && *machine_.throwingCall == calls_.size() && !Releases(operation)) {
@@ -361,17 +398,15 @@ HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD s
     Record(Operation::CreateFileA, fileName,
            {desiredAccess, shareMode, Address(securityAttributes), creationDisposition, flagsAndAttributes,
             Address(templateFile)});
-    for (const auto& [number, drive] : machine_.drives) {
-        char path[32];
-        std::snprintf(path, sizeof(path), "\\\\.\\PHYSICALDRIVE%ld", static_cast<long>(number));
-        if (fileName != nullptr && std::strcmp(fileName, path) == 0 && drive.opens) {
-            const HANDLE handle = reinterpret_cast<HANDLE>(nextHandle_);
-            nextHandle_ += 4;
-            openDrives_[handle] = HeldDrive{number, std::this_thread::get_id()};
-            return handle;
-        }
+    const std::optional<std::int32_t> number = DriveNumberOf(fileName);
+    const auto drive = number ? machine_.drives.find(*number) : machine_.drives.end();
+    if (drive == machine_.drives.end() || !drive->second.opens) {
+        return INVALID_HANDLE_VALUE;
     }
-    return INVALID_HANDLE_VALUE;
+    const HANDLE handle = reinterpret_cast<HANDLE>(nextHandle_);
+    nextHandle_ += 4;
+    openDrives_[handle] = HeldDrive{*number, std::this_thread::get_id()};
+    return handle;
 }
 
 BOOL ScriptedSystem::CloseHandle(HANDLE handle) {
@@ -405,7 +440,10 @@ BOOL ScriptedSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID 
     control.outputGiven = outBuffer != nullptr;
     control.bytesReturnedGiven = bytesReturned != nullptr;
     control.overlapped = overlapped != nullptr;
-    ioControls_.push_back(control);
+    if (ioControls_.empty()) {
+        ioControls_.reserve(4);
+    }
+    ioControls_.push_back(std::move(control));
 
     const auto open = openDrives_.find(device);
     if (open == openDrives_.end()) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -146,6 +147,9 @@ struct Machine {
     std::optional<std::size_t> throwingCall;
 };
 
+// A machine that several doubles play at once, each without a copy.
+using SharedMachine = std::shared_ptr<const Machine>;
+
 // What a throwing operation throws: deliberately no std::exception, so only
 // a handler that catches everything stops it.
 struct InjectedFault {};
@@ -182,17 +186,16 @@ enum class Operation : std::uint8_t {
 
 // One call as the double received it, kept as values: the numbers and
 // pointers it was passed (an optional pointer as whether it was given), and
-// its one text argument. Turning a call into text costs more than the call
-// itself, so the text is made only when a test reads the log.
+// where its one text argument was copied into the log's text store. Turning
+// a call into text costs more than the call itself, so the text is made
+// only when a test reads the log.
 struct LoggedCall {
     Operation operation{};
-    std::array<std::uintptr_t, 6> values{};
     bool textGiven = false;  // the text argument was not null
-    std::string text;
+    std::uint32_t textAt = 0;
+    std::uint32_t textLength = 0;
+    std::array<std::uintptr_t, 6> values{};
 };
-
-// The call in the text form the log's assertions read.
-Call Describe(const LoggedCall& call);
 
 // One DeviceIoControl call as the driver received it.
 struct IoControl {
@@ -208,6 +211,9 @@ struct IoControl {
 class ScriptedSystem final : public System {
 public:
     explicit ScriptedSystem(Machine machine = {});
+    // Plays a machine that other instances may play too, without a copy:
+    // the double never changes the machine it plays.
+    explicit ScriptedSystem(SharedMachine machine);
     ~ScriptedSystem() override;
 
     // The call log in text, made on demand. ioControls() gives the records
@@ -276,6 +282,7 @@ private:
     void Record(Operation operation, std::initializer_list<std::uintptr_t> values = {});
     void Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values = {});
     void Misuse(const std::string& what);
+    Call Describe(const LoggedCall& call) const;
     LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result, bool openedEx);
     void ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size);
     BOOL AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned);
@@ -289,8 +296,10 @@ private:
     void WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const;
 
     mutable std::mutex mutex_;
-    Machine machine_;
+    SharedMachine shared_;
+    const Machine& machine_;
     std::vector<LoggedCall> calls_;
+    std::string callTexts_;  // the text arguments of calls_, one after another
     std::vector<IoControl> ioControls_;
 
     std::map<HANDLE, HeldDrive> openDrives_;

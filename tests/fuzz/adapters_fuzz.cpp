@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "double/scripted_system.h"
@@ -22,6 +23,7 @@ namespace {
 using testing::Machine;
 using testing::ScriptedAdapter;
 using testing::ScriptedSystem;
+using testing::SharedMachine;
 
 constexpr std::size_t kMostAdapters = 64;
 constexpr std::size_t kAddressTextBytes = sizeof(IP_ADDRESS_STRING::String);
@@ -78,6 +80,7 @@ Machine Adapters(FuzzBytes& in) {
         machine.adapterReadError = std::max<ULONG>(ListError(in), 1);
     }
     const std::size_t count = in.Byte() % (kMostAdapters + 1);
+    machine.adapters.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         machine.adapters.push_back(Adapter(in));
     }
@@ -131,12 +134,13 @@ void CheckShownAdapter(const HostRecord<AdapterRecord>& host, const Machine& mac
     Require(host.Text(kOutFields[2]) == ExpectedHardwareAddress(shown), "the hardware address is not the adapter's");
 }
 
-void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeof(AdapterRecord)],
+void CheckAdapterRecord(const SharedMachine& shared, const std::uint8_t (&prefill)[sizeof(AdapterRecord)],
                         std::int32_t position) {
+    const Machine& machine = *shared;
     for (const Layout layout : kLayouts) {
         HostRecord<AdapterRecord> host(layout, prefill);
         {
-            ScriptedSystem system(machine);
+            ScriptedSystem system(shared);
             GetAdapterInfo(system, host.record());
         }  // the double aborts here on a heap block still held
         Require(host.record().position == position, "the position changed");
@@ -160,16 +164,18 @@ void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvoran::fuzzing;
     FuzzBytes in(data, size);
-    const kelvoran::testing::Machine machine = Adapters(in);
+    // Built once and played by every double of the run, without a copy.
+    const auto shared = std::make_shared<const kelvoran::testing::Machine>(Adapters(in));
+    const kelvoran::testing::Machine& machine = *shared;
     std::uint8_t prefill[sizeof(AdapterRecord)];
     in.Fill(prefill, sizeof(prefill));
     const std::int32_t position = Position(in);
     // The in field at offset 0 is part of the prefill, so a change to it shows.
     std::memcpy(prefill, &position, sizeof(position));
 
-    CheckAdapterRecord(machine, prefill, position);
+    CheckAdapterRecord(shared, prefill, position);
 
-    kelvoran::testing::ScriptedSystem system(machine);
+    kelvoran::testing::ScriptedSystem system(shared);
     const std::int32_t expected = ListReads(machine) ? static_cast<std::int32_t>(machine.adapters.size()) : 0;
     Require(kelvoran::GetAdapterNum(system) == expected, "the adapter count is not the list's length");
     return 0;

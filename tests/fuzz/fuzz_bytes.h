@@ -35,16 +35,13 @@ public:
 
     // A length of up to `limit` (two bytes), then that many bytes.
     std::vector<std::uint8_t> Bytes(std::size_t limit) {
-        const std::size_t wanted = (Byte() | static_cast<std::size_t>(Byte()) << 8) % (limit + 1);
-        const std::size_t count = std::min(wanted, size_ - std::min(position_, size_));
-        std::vector<std::uint8_t> bytes(data_ + position_, data_ + position_ + count);
-        position_ += count;
-        return bytes;
+        const std::uint8_t* start = Run(limit);
+        return std::vector<std::uint8_t>(start, data_ + position_);
     }
 
     std::string Text(std::size_t limit) {
-        const std::vector<std::uint8_t> bytes = Bytes(limit);
-        return std::string(bytes.begin(), bytes.end());
+        const std::uint8_t* start = Run(limit);
+        return std::string(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(data_ + position_));
     }
 
     // Exactly `count` bytes into `out`, zeros where the input ran out.
@@ -56,6 +53,16 @@ public:
     }
 
 private:
+    // Reads a length of up to `limit` and steps over that many bytes, or as
+    // many as are left; gives where they start.
+    const std::uint8_t* Run(std::size_t limit) {
+        const std::size_t wanted = (Byte() | static_cast<std::size_t>(Byte()) << 8) % (limit + 1);
+        const std::size_t count = std::min(wanted, size_ - std::min(position_, size_));
+        const std::uint8_t* start = data_ + std::min(position_, size_);
+        position_ += count;
+        return start;
+    }
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;
