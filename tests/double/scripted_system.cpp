@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr int kWsaSysNotReady = 10091;
 constexpr int kSocketError = -1;
+const std::string kHostMask = "255.255.255.255";
 constexpr std::size_t kIdentifyAnswerBytes = sizeof(SENDCMDOUTPARAMS) - 1 + 512;
 
 std::string Hex(std::uintptr_t value) {
@@ -39,16 +40,12 @@ bool SameKeyPath(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Copies a text into an array that is already zero: with its terminator
+// when `fillsArray` is false, otherwise filling the whole array, with no
+// terminator when the text is that long.
 template <std::size_t Width>
-void CopyBounded(char (&field)[Width], const std::string& text) {
-    std::memset(field, 0, Width);
-    std::memcpy(field, text.data(), std::min(text.size(), Width - 1));
-}
-
-template <std::size_t Width>
-void CopyFillingArray(char (&field)[Width], const std::string& text) {
-    std::memset(field, 0, Width);
-    std::memcpy(field, text.data(), std::min(text.size(), Width));
+void CopyIntoZeroed(char (&field)[Width], const std::string& text, bool fillsArray) {
+    std::memcpy(field, text.data(), std::min(text.size(), fillsArray ? Width : Width - 1));
 }
 
 // The classic inet_addr parser: one to four parts, each decimal, octal
@@ -517,15 +514,10 @@ const ScriptedAdapter& ScriptedSystem::AdapterAt(std::size_t i) const {
     return i < machine_.adapters.size() ? machine_.adapters[i] : kGrown;
 }
 
-const FurtherEntries& ScriptedSystem::FurtherEntriesAt(std::size_t i) const {
-    static const FurtherEntries kNone;
-    return i < machine_.furtherEntries.size() ? machine_.furtherEntries[i] : kNone;
-}
-
 std::size_t ScriptedSystem::FurtherEntriesOf(std::size_t count) const {
     std::size_t further = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        further += FurtherEntriesAt(i).addresses.size() + FurtherEntriesAt(i).gateways.size();
+    for (std::size_t i = 0; i < std::min(count, machine_.furtherEntries.size()); ++i) {
+        further += machine_.furtherEntries[i].addresses.size() + machine_.furtherEntries[i].gateways.size();
     }
     return further;
 }
@@ -533,12 +525,8 @@ std::size_t ScriptedSystem::FurtherEntriesOf(std::size_t count) const {
 // Copies one listed address into a list entry and returns the entry.
 IP_ADDR_STRING& ScriptedSystem::WriteListed(IP_ADDR_STRING& entry, const ListedAddress& listed) const {
     std::memset(&entry, 0, sizeof(entry));
-    CopyBounded(entry.IpAddress.String, listed.address);
-    CopyBounded(entry.IpMask.String, listed.mask);
-    if (machine_.adapterTextsFillArrays) {
-        CopyFillingArray(entry.IpAddress.String, listed.address);
-        CopyFillingArray(entry.IpMask.String, listed.mask);
-    }
+    CopyIntoZeroed(entry.IpAddress.String, listed.address, machine_.adapterTextsFillArrays);
+    CopyIntoZeroed(entry.IpMask.String, listed.mask, machine_.adapterTextsFillArrays);
     return entry;
 }
 
@@ -562,24 +550,20 @@ void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t cou
         entry.Next = i + 1 < count ? &entries[i + 1] : nullptr;
         entry.ComboIndex = static_cast<DWORD>(i + 1);
         entry.Index = static_cast<DWORD>(i + 1);
-        CopyBounded(entry.AdapterName, adapter.name);
-        CopyBounded(entry.Description, adapter.description);
+        const bool fills = machine_.adapterTextsFillArrays;
+        CopyIntoZeroed(entry.AdapterName, adapter.name, fills);
+        CopyIntoZeroed(entry.Description, adapter.description, fills);
         entry.AddressLength = static_cast<UINT>(std::min<std::size_t>(adapter.address.size(), sizeof(entry.Address)));
         std::copy_n(adapter.address.begin(), entry.AddressLength, entry.Address);
         entry.Type = adapter.type;
-        CopyBounded(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
-        CopyBounded(entry.IpAddressList.IpMask.String, adapter.ipMask);
-        CopyBounded(entry.GatewayList.IpAddress.String, adapter.gateway);
-        CopyBounded(entry.GatewayList.IpMask.String, std::string("255.255.255.255"));
-        if (machine_.adapterTextsFillArrays) {
-            CopyFillingArray(entry.AdapterName, adapter.name);
-            CopyFillingArray(entry.Description, adapter.description);
-            CopyFillingArray(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
-            CopyFillingArray(entry.IpAddressList.IpMask.String, adapter.ipMask);
-            CopyFillingArray(entry.GatewayList.IpAddress.String, adapter.gateway);
+        CopyIntoZeroed(entry.IpAddressList.IpAddress.String, adapter.ipAddress, fills);
+        CopyIntoZeroed(entry.IpAddressList.IpMask.String, adapter.ipMask, fills);
+        CopyIntoZeroed(entry.GatewayList.IpAddress.String, adapter.gateway, fills);
+        CopyIntoZeroed(entry.GatewayList.IpMask.String, kHostMask, false);
+        if (i < machine_.furtherEntries.size()) {
+            ChainFurther(entry.IpAddressList, machine_.furtherEntries[i].addresses, spare);
+            ChainFurther(entry.GatewayList, machine_.furtherEntries[i].gateways, spare);
         }
-        ChainFurther(entry.IpAddressList, FurtherEntriesAt(i).addresses, spare);
-        ChainFurther(entry.GatewayList, FurtherEntriesAt(i).gateways, spare);
     }
 }
 

@@ -289,7 +289,6 @@ private:
     BOOL AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned);
     bool IsHeldBlockOfAtLeast(const void* block, std::size_t bytes);
     const ScriptedAdapter& AdapterAt(std::size_t i) const;
-    const FurtherEntries& FurtherEntriesAt(std::size_t i) const;
     std::size_t FurtherEntriesOf(std::size_t count) const;
     IP_ADDR_STRING& WriteListed(IP_ADDR_STRING& entry, const ListedAddress& listed) const;
     void ChainFurther(IP_ADDR_STRING& first, const std::vector<ListedAddress>& further, IP_ADDR_STRING*& spare) const;
