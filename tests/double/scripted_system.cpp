@@ -357,10 +357,10 @@ void ScriptedSystem::Record(Operation operation, std::initializer_list<std::uint
 
 void ScriptedSystem::Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values) {
     if (calls_.empty()) {
-        // Most calls of an export make fewer log entries than this; one
-        // allocation each for the log and its texts, not a growth per call.
-        calls_.reserve(32);
-        callTexts_.reserve(512);
+        // Most exports make fewer log entries than this: one allocation
+        // each for the log and its texts, not a growth every few calls.
+        calls_.reserve(16);
+        callTexts_.reserve(256);
     }
     LoggedCall& call = calls_.emplace_back();
     call.operation = operation;

@@ -40,8 +40,20 @@ public:
     }
 
     std::string Text(std::size_t limit) {
+        std::string text;
+        Text(limit, text);
+        return text;
+    }
+
+    // The same into existing storage, which keeps its capacity.
+    void Text(std::size_t limit, std::string& text) {
         const std::uint8_t* start = Run(limit);
-        return std::string(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(data_ + position_));
+        text.assign(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(data_ + position_));
+    }
+
+    void Bytes(std::size_t limit, std::vector<std::uint8_t>& bytes) {
+        const std::uint8_t* start = Run(limit);
+        bytes.assign(start, data_ + position_);
     }
 
     // Exactly `count` bytes into `out`, zeros where the input ran out.
