@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -210,6 +211,42 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"WordsAroundTheRunsAreIgnored", NeighboursFilled("SERIAL", "MODEL"), "SERIAL", "MODEL"},
         RecordCase{"NulsInsideTheRunsAreSkipped", WithInnerNuls(), "ABCD", "WXYZ"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct AnswerHeaderCase {
+    const char* name;
+    BYTE driverError;
+    BYTE ataError;
+    std::optional<DWORD> bytesReturned;
+};
+
+void PrintTo(const AnswerHeaderCase& c, std::ostream* out) { *out << c.name; }
+
+class IdentifyAnswerHeaderTest : public ::testing::TestWithParam<AnswerHeaderCase> {};
+
+// Only the control call's success decides: the driver's status bytes and
+// the count of bytes it says it returned are not looked at.
+TEST_P(IdentifyAnswerHeaderTest, StatusBytesAndByteCountDoNotStopTheTexts) {
+    const AnswerHeaderCase& c = GetParam();
+    ScriptedDrive drive = DriveAnswering(IdentifyWith("SERIAL", "MODEL"));
+    drive.identifyDriverError = c.driverError;
+    drive.identifyAtaError = c.ataError;
+    drive.identifyBytesReturned = c.bytesReturned;
+    ScriptedSystem system(MachineWithDrive(0, drive));
+    DiskRecordUnderTest record(0);
+    GetHardDiskInfo(system, record.record());
+
+    EXPECT_EQ(record.Text(kSerialField), "SERIAL");
+    EXPECT_EQ(record.Text(kModelField), "MODEL");
+    record.ExpectChangedOnlyWithin({kModelField, kSerialField});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, IdentifyAnswerHeaderTest,
+                         ::testing::Values(AnswerHeaderCase{"DriverErrorSet", 0x01, 0, std::nullopt},
+                                           AnswerHeaderCase{"AtaErrorAborted", 0, 0x04, std::nullopt},
+                                           AnswerHeaderCase{"NoBytesReturned", 0, 0, 0u},
+                                           AnswerHeaderCase{"OnlyTheHeaderReturned", 0, 0, 16u},
+                                           AnswerHeaderCase{"ErrorsAndAShortCount", 0xFF, 0x51, 100u}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include "double/failure_report.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr int kWsaSysNotReady = 10091;
 constexpr int kSocketError = -1;
+const std::string kHostMask = "255.255.255.255";
 constexpr std::size_t kIdentifyAnswerBytes = sizeof(SENDCMDOUTPARAMS) - 1 + 512;
 
 std::string Hex(std::uintptr_t value) {
@@ -38,16 +40,12 @@ bool SameKeyPath(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Copies a text into an array that is already zero: with its terminator
+// when `fillsArray` is false, otherwise filling the whole array, with no
+// terminator when the text is that long.
 template <std::size_t Width>
-void CopyBounded(char (&field)[Width], const std::string& text) {
-    std::memset(field, 0, Width);
-    std::memcpy(field, text.data(), std::min(text.size(), Width - 1));
-}
-
-template <std::size_t Width>
-void CopyFillingArray(char (&field)[Width], const std::string& text) {
-    std::memset(field, 0, Width);
-    std::memcpy(field, text.data(), std::min(text.size(), Width));
+void CopyIntoZeroed(char (&field)[Width], const std::string& text, bool fillsArray) {
+    std::memcpy(field, text.data(), std::min(text.size(), fillsArray ? Width : Width - 1));
 }
 
 // The classic inet_addr parser: one to four parts, each decimal, octal
@@ -132,6 +130,32 @@ ULONG NetworkOrder(std::uint32_t host) {
     return address;
 }
 
+// The drive a device path names: the physical-drive prefix and the number
+// exactly as "%ld" prints it (no sign but a minus, no leading zeros).
+std::optional<std::int32_t> DriveNumberOf(const char* path) {
+    static constexpr char kPrefix[] = "\\\\.\\PHYSICALDRIVE";
+    if (path == nullptr || std::strncmp(path, kPrefix, sizeof(kPrefix) - 1) != 0) {
+        return std::nullopt;
+    }
+    const char* digits = path + sizeof(kPrefix) - 1;
+    const bool negative = *digits == '-';
+    digits += negative ? 1 : 0;
+    const std::size_t length = std::strlen(digits);
+    if (length == 0 || length > 10 || std::strspn(digits, "0123456789") != length ||
+        (digits[0] == '0' && (length > 1 || negative))) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char* d = digits; *d != '\0'; ++d) {
+        value = value * 10 + (*d - '0');
+    }
+    value = negative ? -value : value;
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 template <typename Pointer>
 std::uintptr_t Address(Pointer* pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
@@ -158,13 +182,12 @@ bool Releases(Operation operation) {
 
 std::string Decimal(std::uintptr_t value) { return std::to_string(value); }
 
-std::string QuotedText(const LoggedCall& call) { return call.textGiven ? "\"" + call.text + "\"" : "null"; }
-
-std::string Arguments(const LoggedCall& call) {
+std::string Arguments(const LoggedCall& call, const std::string& text) {
+    const std::string quoted = call.textGiven ? "\"" + text + "\"" : "null";
     const auto& v = call.values;
     switch (call.operation) {
     case Operation::CreateFileA:
-        return QuotedText(call) + " access=" + Hex(v[0]) + " share=" + Hex(v[1]) + " security=" + Hex(v[2]) +
+        return quoted + " access=" + Hex(v[0]) + " share=" + Hex(v[1]) + " security=" + Hex(v[2]) +
                " disposition=" + Decimal(v[3]) + " flags=" + Hex(v[4]) + " template=" + Hex(v[5]);
     case Operation::CloseHandle:
     case Operation::RegCloseKey:
@@ -179,11 +202,11 @@ std::string Arguments(const LoggedCall& call) {
     case Operation::GlobalFree:
         return v[0] == 0 ? "null" : "block";
     case Operation::RegOpenKeyA:
-        return Hex(v[0]) + " " + QuotedText(call);
+        return Hex(v[0]) + " " + quoted;
     case Operation::RegOpenKeyExA:
-        return Hex(v[0]) + " " + QuotedText(call) + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
+        return Hex(v[0]) + " " + quoted + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
     case Operation::RegQueryValueExA:
-        return Hex(v[0]) + " " + QuotedText(call) + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null") +
+        return Hex(v[0]) + " " + quoted + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null") +
                (v[3] != 0 ? " type-slot" : " no-type-slot");
     case Operation::GlobalMemoryStatusEx:
         return "length=" + Decimal(v[0]);
@@ -192,9 +215,9 @@ std::string Arguments(const LoggedCall& call) {
         return "size=" + Decimal(v[0]);
     case Operation::gethostbyname:
     case Operation::inet_addr:
-        return QuotedText(call);
+        return quoted;
     case Operation::inet_ntoa:
-        return call.text;
+        return text;
     case Operation::GetSystemInfo:
     case Operation::WSACleanup:
         break;
@@ -203,8 +226,6 @@ std::string Arguments(const LoggedCall& call) {
 }
 
 }  // namespace
-
-Call Describe(const LoggedCall& call) { return Call{NameOf(call.operation), Arguments(call)}; }
 
 void PutAtaString(IdentifyBlock& block, int firstWord, int lastWord, const std::string& text) {
     std::size_t k = 0;
@@ -241,7 +262,13 @@ RegistryValue RawValue(DWORD type, const std::string& bytes) {
     return RegistryValue{type, std::vector<BYTE>(bytes.begin(), bytes.end())};
 }
 
-ScriptedSystem::ScriptedSystem(Machine machine) : machine_(std::move(machine)) {}
+ScriptedSystem::ScriptedSystem(Machine machine) : ScriptedSystem(std::make_shared<const Machine>(std::move(machine))) {}
+
+ScriptedSystem::ScriptedSystem(SharedMachine machine) : shared_(std::move(machine)), machine_(*shared_) {}
+
+Call ScriptedSystem::Describe(const LoggedCall& call) const {
+    return Call{NameOf(call.operation), Arguments(call, callTexts_.substr(call.textAt, call.textLength))};
+}
 
 ScriptedSystem::~ScriptedSystem() {
     const std::vector<std::string> lines = held();
@@ -307,7 +334,7 @@ std::vector<std::string> ScriptedSystem::HeldLines(const std::optional<std::thre
         }
     }
     for (const auto& [key, holder] : openKeys_) {
-        if (counts(holder)) {
+        if (counts(holder.owner)) {
             lines.push_back("registry key " + Hex(key));
         }
     }
@@ -329,12 +356,20 @@ void ScriptedSystem::Record(Operation operation, std::initializer_list<std::uint
 }
 
 void ScriptedSystem::Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values) {
+    if (calls_.empty()) {
+        // Most exports make fewer log entries than this: one allocation
+        // each for the log and its texts, not a growth every few calls.
+        calls_.reserve(16);
+        callTexts_.reserve(256);
+    }
     LoggedCall& call = calls_.emplace_back();
     call.operation = operation;
     std::copy(values.begin(), values.end(), call.values.begin());
     call.textGiven = text != nullptr;
     if (text != nullptr) {
-        call.text = text;
+        call.textAt = static_cast<std::uint32_t>(callTexts_.size());
+        callTexts_.append(text);
+        call.textLength = static_cast<std::uint32_t>(callTexts_.size() - call.textAt);
     }
     // Thrown once the call is logged, so the log shows where the call broke.
     if (machine_.throwingCall && *machine_.throwingCall == calls_.size() && !Releases(operation)) {
@@ -360,17 +395,15 @@ HANDLE ScriptedSystem::CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD s
     Record(Operation::CreateFileA, fileName,
            {desiredAccess, shareMode, Address(securityAttributes), creationDisposition, flagsAndAttributes,
             Address(templateFile)});
-    for (const auto& [number, drive] : machine_.drives) {
-        char path[32];
-        std::snprintf(path, sizeof(path), "\\\\.\\PHYSICALDRIVE%ld", static_cast<long>(number));
-        if (fileName != nullptr && std::strcmp(fileName, path) == 0 && drive.opens) {
-            const HANDLE handle = reinterpret_cast<HANDLE>(nextHandle_);
-            nextHandle_ += 4;
-            openDrives_[handle] = HeldDrive{number, std::this_thread::get_id()};
-            return handle;
-        }
+    const std::optional<std::int32_t> number = DriveNumberOf(fileName);
+    const auto drive = number ? machine_.drives.find(*number) : machine_.drives.end();
+    if (drive == machine_.drives.end() || !drive->second.opens) {
+        return INVALID_HANDLE_VALUE;
     }
-    return INVALID_HANDLE_VALUE;
+    const HANDLE handle = reinterpret_cast<HANDLE>(nextHandle_);
+    nextHandle_ += 4;
+    openDrives_[handle] = HeldDrive{*number, std::this_thread::get_id()};
+    return handle;
 }
 
 BOOL ScriptedSystem::CloseHandle(HANDLE handle) {
@@ -404,7 +437,10 @@ BOOL ScriptedSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID 
     control.outputGiven = outBuffer != nullptr;
     control.bytesReturnedGiven = bytesReturned != nullptr;
     control.overlapped = overlapped != nullptr;
-    ioControls_.push_back(control);
+    if (ioControls_.empty()) {
+        ioControls_.reserve(4);
+    }
+    ioControls_.push_back(std::move(control));
 
     const auto open = openDrives_.find(device);
     if (open == openDrives_.end()) {
@@ -454,8 +490,10 @@ BOOL ScriptedSystem::AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LP
     std::memset(bytes, 0, kIdentifyAnswerBytes);
     const DWORD dataSize = 512;
     std::memcpy(bytes, &dataSize, sizeof(dataSize));  // cBufferSize
+    bytes[offsetof(SENDCMDOUTPARAMS, DriverStatus) + offsetof(DRIVERSTATUS, bDriverError)] = drive.identifyDriverError;
+    bytes[offsetof(SENDCMDOUTPARAMS, DriverStatus) + offsetof(DRIVERSTATUS, bIDEError)] = drive.identifyAtaError;
     std::memcpy(bytes + sizeof(SENDCMDOUTPARAMS) - 1, drive.identify.data(), drive.identify.size());
-    *returned = static_cast<DWORD>(kIdentifyAnswerBytes);
+    *returned = drive.identifyBytesReturned.value_or(static_cast<DWORD>(kIdentifyAnswerBytes));
     return TRUE;
 }
 
@@ -465,31 +503,66 @@ bool ScriptedSystem::IsHeldBlockOfAtLeast(const void* block, std::size_t bytes) 
            !HeldByAnotherThread(found->second.owner, "a heap block");
 }
 
+// The adapter at place i of a list that may have grown by one.
+const ScriptedAdapter& ScriptedSystem::AdapterAt(std::size_t i) const {
+    static const ScriptedAdapter kGrown = [] {
+        ScriptedAdapter grown;
+        grown.name = "grown";
+        grown.description = "an adapter that appeared";
+        return grown;
+    }();
+    return i < machine_.adapters.size() ? machine_.adapters[i] : kGrown;
+}
+
+std::size_t ScriptedSystem::FurtherEntriesOf(std::size_t count) const {
+    std::size_t further = 0;
+    for (std::size_t i = 0; i < std::min(count, machine_.furtherEntries.size()); ++i) {
+        further += machine_.furtherEntries[i].addresses.size() + machine_.furtherEntries[i].gateways.size();
+    }
+    return further;
+}
+
+// Copies one listed address into a list entry and returns the entry.
+IP_ADDR_STRING& ScriptedSystem::WriteListed(IP_ADDR_STRING& entry, const ListedAddress& listed) const {
+    std::memset(&entry, 0, sizeof(entry));
+    CopyIntoZeroed(entry.IpAddress.String, listed.address, machine_.adapterTextsFillArrays);
+    CopyIntoZeroed(entry.IpMask.String, listed.mask, machine_.adapterTextsFillArrays);
+    return entry;
+}
+
+// Chains further entries behind a list's first one, taking them from the
+// spare entries at the end of the block.
+void ScriptedSystem::ChainFurther(IP_ADDR_STRING& first, const std::vector<ListedAddress>& further,
+                                  IP_ADDR_STRING*& spare) const {
+    IP_ADDR_STRING* last = &first;
+    for (const ListedAddress& listed : further) {
+        last->Next = &WriteListed(*spare++, listed);
+        last = last->Next;
+    }
+}
+
 void ScriptedSystem::WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const {
+    auto* spare = reinterpret_cast<IP_ADDR_STRING*>(entries + count);
     for (std::size_t i = 0; i < count; ++i) {
-        const ScriptedAdapter& adapter = i < machine_.adapters.size()
-                                             ? machine_.adapters[i]
-                                             : ScriptedAdapter{"grown", "an adapter that appeared", {}, 6};
+        const ScriptedAdapter& adapter = AdapterAt(i);
         IP_ADAPTER_INFO& entry = entries[i];
         std::memset(&entry, 0, sizeof(entry));
         entry.Next = i + 1 < count ? &entries[i + 1] : nullptr;
         entry.ComboIndex = static_cast<DWORD>(i + 1);
         entry.Index = static_cast<DWORD>(i + 1);
-        CopyBounded(entry.AdapterName, adapter.name);
-        CopyBounded(entry.Description, adapter.description);
+        const bool fills = machine_.adapterTextsFillArrays;
+        CopyIntoZeroed(entry.AdapterName, adapter.name, fills);
+        CopyIntoZeroed(entry.Description, adapter.description, fills);
         entry.AddressLength = static_cast<UINT>(std::min<std::size_t>(adapter.address.size(), sizeof(entry.Address)));
         std::copy_n(adapter.address.begin(), entry.AddressLength, entry.Address);
         entry.Type = adapter.type;
-        CopyBounded(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
-        CopyBounded(entry.IpAddressList.IpMask.String, adapter.ipMask);
-        CopyBounded(entry.GatewayList.IpAddress.String, adapter.gateway);
-        CopyBounded(entry.GatewayList.IpMask.String, std::string("255.255.255.255"));
-        if (machine_.adapterTextsFillArrays) {
-            CopyFillingArray(entry.AdapterName, adapter.name);
-            CopyFillingArray(entry.Description, adapter.description);
-            CopyFillingArray(entry.IpAddressList.IpAddress.String, adapter.ipAddress);
-            CopyFillingArray(entry.IpAddressList.IpMask.String, adapter.ipMask);
-            CopyFillingArray(entry.GatewayList.IpAddress.String, adapter.gateway);
+        CopyIntoZeroed(entry.IpAddressList.IpAddress.String, adapter.ipAddress, fills);
+        CopyIntoZeroed(entry.IpAddressList.IpMask.String, adapter.ipMask, fills);
+        CopyIntoZeroed(entry.GatewayList.IpAddress.String, adapter.gateway, fills);
+        CopyIntoZeroed(entry.GatewayList.IpMask.String, kHostMask, false);
+        if (i < machine_.furtherEntries.size()) {
+            ChainFurther(entry.IpAddressList, machine_.furtherEntries[i].addresses, spare);
+            ChainFurther(entry.GatewayList, machine_.furtherEntries[i].gateways, spare);
         }
     }
 }
@@ -511,7 +584,7 @@ ULONG ScriptedSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizeP
     if (count == 0) {
         return ERROR_NO_DATA;
     }
-    const std::size_t needed = count * sizeof(IP_ADAPTER_INFO);
+    const std::size_t needed = count * sizeof(IP_ADAPTER_INFO) + FurtherEntriesOf(count) * sizeof(IP_ADDR_STRING);
     if (adapterInfo == nullptr || *sizePointer < needed) {
         *sizePointer = static_cast<ULONG>(needed);
         return ERROR_BUFFER_OVERFLOW;
@@ -559,16 +632,16 @@ HGLOBAL ScriptedSystem::GlobalFree(HGLOBAL block) {
 LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
     const std::lock_guard lock(mutex_);
     Record(Operation::RegOpenKeyA, subKey, {Address(key)});
-    return OpenProcessorKey(key, subKey, result);
+    return OpenProcessorKey(key, subKey, result, false);
 }
 
-LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result) {
+LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result, bool openedEx) {
     if (key != HKEY_LOCAL_MACHINE || !SameKeyPath(subKey, kProcessorKey) || !machine_.processorKeyExists) {
         return ERROR_FILE_NOT_FOUND;
     }
     const HKEY opened = reinterpret_cast<HKEY>(nextKey_);
     nextKey_ += 4;
-    openKeys_[opened] = std::this_thread::get_id();
+    openKeys_[opened] = HeldKey{std::this_thread::get_id(), openedEx};
     *result = opened;
     return ERROR_SUCCESS;
 }
@@ -579,7 +652,7 @@ LONG ScriptedSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSA
     if (machine_.processorKeyOpenExFails) {
         return ERROR_ACCESS_DENIED;
     }
-    return OpenProcessorKey(key, subKey, result);
+    return OpenProcessorKey(key, subKey, result, true);
 }
 
 LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -592,7 +665,7 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
         Misuse("RegQueryValueExA on a key not held");
         return ERROR_INVALID_HANDLE;
     }
-    if (HeldByAnotherThread(open->second, "RegQueryValueExA on a key")) {
+    if (HeldByAnotherThread(open->second.owner, "RegQueryValueExA on a key")) {
         return ERROR_INVALID_HANDLE;
     }
     if (reserved != nullptr) {
@@ -602,8 +675,10 @@ LONG ScriptedSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserv
     if (failing != machine_.processorValueErrors.end()) {
         return failing->second;
     }
-    const auto found = machine_.processorValues.find(valueName == nullptr ? "" : valueName);
-    if (found == machine_.processorValues.end()) {
+    const auto& values = open->second.openedEx && machine_.processorValuesOpenedEx ? *machine_.processorValuesOpenedEx
+                                                                                   : machine_.processorValues;
+    const auto found = values.find(valueName == nullptr ? "" : valueName);
+    if (found == values.end()) {
         return ERROR_FILE_NOT_FOUND;
     }
     const RegistryValue& value = found->second;
@@ -637,7 +712,7 @@ LONG ScriptedSystem::RegCloseKey(HKEY key) {
         Misuse("RegCloseKey of a key not held");
         return ERROR_INVALID_HANDLE;
     }
-    if (HeldByAnotherThread(open->second, "RegCloseKey of a key")) {
+    if (HeldByAnotherThread(open->second.owner, "RegCloseKey of a key")) {
         return ERROR_INVALID_HANDLE;
     }
     openKeys_.erase(open);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -43,6 +44,17 @@ struct ScriptedDrive {
     BYTE deviceMap = 0x01;
     bool identifyFails = false;
     IdentifyBlock identify{};
+    // What the identify answer's header says of the command, and the byte
+    // count the call reports; a real driver may set either however it likes.
+    BYTE identifyDriverError = 0;
+    BYTE identifyAtaError = 0;
+    std::optional<DWORD> identifyBytesReturned;  // the whole answer when absent
+};
+
+// An entry of an adapter's address or gateway list.
+struct ListedAddress {
+    std::string address;
+    std::string mask = "255.255.255.255";
 };
 
 struct ScriptedAdapter {
@@ -53,6 +65,13 @@ struct ScriptedAdapter {
     std::string ipAddress = "0.0.0.0";
     std::string ipMask = "0.0.0.0";
     std::string gateway = "0.0.0.0";
+};
+
+// The second and later entries of one adapter's address and gateway lists,
+// chained behind the first in the same block.
+struct FurtherEntries {
+    std::vector<ListedAddress> addresses;
+    std::vector<ListedAddress> gateways;
 };
 
 struct RegistryValue {
@@ -73,6 +92,9 @@ struct Machine {
 
     // The adapter list, in the system's order.
     std::vector<ScriptedAdapter> adapters;
+    // By the adapter's place in the list; an adapter past its end has one
+    // entry in each list.
+    std::vector<FurtherEntries> furtherEntries;
     // The list gains an adapter between the size query and the read.
     bool adapterListGrows = false;
     // The size query (the call without a buffer) fails with this error and
@@ -98,6 +120,10 @@ struct Machine {
     };
     // Values whose query fails with the given error, whether stored or not.
     std::map<std::string, LONG> processorValueErrors;
+    // What a key opened with RegOpenKeyExA reads instead, when set: a machine
+    // whose two opens of the same path answer differently shows which open
+    // each value was read through.
+    std::optional<std::map<std::string, RegistryValue>> processorValuesOpenedEx;
     DWORD processors = 4;
 
     bool memoryStatusFails = false;
@@ -120,6 +146,9 @@ struct Machine {
     // destructors and never throw.
     std::optional<std::size_t> throwingCall;
 };
+
+// A machine that several doubles play at once, each without a copy.
+using SharedMachine = std::shared_ptr<const Machine>;
 
 // What a throwing operation throws: deliberately no std::exception, so only
 // a handler that catches everything stops it.
@@ -157,17 +186,16 @@ enum class Operation : std::uint8_t {
 
 // One call as the double received it, kept as values: the numbers and
 // pointers it was passed (an optional pointer as whether it was given), and
-// its one text argument. Turning a call into text costs more than the call
-// itself, so the text is made only when a test reads the log.
+// where its one text argument was copied into the log's text store. Turning
+// a call into text costs more than the call itself, so the text is made
+// only when a test reads the log.
 struct LoggedCall {
     Operation operation{};
-    std::array<std::uintptr_t, 6> values{};
     bool textGiven = false;  // the text argument was not null
-    std::string text;
+    std::uint32_t textAt = 0;
+    std::uint32_t textLength = 0;
+    std::array<std::uintptr_t, 6> values{};
 };
-
-// The call in the text form the log's assertions read.
-Call Describe(const LoggedCall& call);
 
 // One DeviceIoControl call as the driver received it.
 struct IoControl {
@@ -183,6 +211,9 @@ struct IoControl {
 class ScriptedSystem final : public System {
 public:
     explicit ScriptedSystem(Machine machine = {});
+    // Plays a machine that other instances may play too, without a copy:
+    // the double never changes the machine it plays.
+    explicit ScriptedSystem(SharedMachine machine);
     ~ScriptedSystem() override;
 
     // The call log in text, made on demand. ioControls() gives the records
@@ -226,6 +257,10 @@ private:
         std::int32_t number;
         std::thread::id owner;
     };
+    struct HeldKey {
+        std::thread::id owner;
+        bool openedEx;
+    };
     struct HeldBlock {
         std::size_t bytes;
         std::thread::id owner;
@@ -247,21 +282,28 @@ private:
     void Record(Operation operation, std::initializer_list<std::uintptr_t> values = {});
     void Record(Operation operation, const char* text, std::initializer_list<std::uintptr_t> values = {});
     void Misuse(const std::string& what);
-    LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result);
+    Call Describe(const LoggedCall& call) const;
+    LONG OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result, bool openedEx);
     void ExpectZeroedNameBuffer(const char* operation, const char* buffer, DWORD size);
     BOOL AnswerVersionQuery(const ScriptedDrive& drive, LPVOID out, DWORD outSize, LPDWORD returned);
     BOOL AnswerIdentify(const ScriptedDrive& drive, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned);
     bool IsHeldBlockOfAtLeast(const void* block, std::size_t bytes);
+    const ScriptedAdapter& AdapterAt(std::size_t i) const;
+    std::size_t FurtherEntriesOf(std::size_t count) const;
+    IP_ADDR_STRING& WriteListed(IP_ADDR_STRING& entry, const ListedAddress& listed) const;
+    void ChainFurther(IP_ADDR_STRING& first, const std::vector<ListedAddress>& further, IP_ADDR_STRING*& spare) const;
     void WriteAdapterChain(IP_ADAPTER_INFO* entries, std::size_t count) const;
 
     mutable std::mutex mutex_;
-    Machine machine_;
+    SharedMachine shared_;
+    const Machine& machine_;
     std::vector<LoggedCall> calls_;
+    std::string callTexts_;  // the text arguments of calls_, one after another
     std::vector<IoControl> ioControls_;
 
     std::map<HANDLE, HeldDrive> openDrives_;
     std::uintptr_t nextHandle_ = 0x1000;
-    std::map<HKEY, std::thread::id> openKeys_;
+    std::map<HKEY, HeldKey> openKeys_;
     std::uintptr_t nextKey_ = 0x5000;
     std::map<void*, HeldBlock> blocks_;
     std::map<std::thread::id, int> socketStartups_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "double/scripted_system.h"
@@ -22,6 +23,7 @@ namespace {
 using testing::Machine;
 using testing::ScriptedAdapter;
 using testing::ScriptedSystem;
+using testing::SharedMachine;
 
 constexpr std::size_t kMostAdapters = 64;
 constexpr std::size_t kAddressTextBytes = sizeof(IP_ADDRESS_STRING::String);
@@ -51,24 +53,28 @@ ULONG ListError(FuzzBytes& in) {
     return choice < 0x80 ? kErrors[choice % std::size(kErrors)] : in.Word();
 }
 
-ScriptedAdapter Adapter(FuzzBytes& in) {
-    ScriptedAdapter adapter;
-    adapter.name = in.Text(sizeof(IP_ADAPTER_INFO::AdapterName));
-    adapter.description = in.Text(sizeof(IP_ADAPTER_INFO::Description));
-    adapter.address = in.Bytes(sizeof(IP_ADAPTER_INFO::Address));
+// Every field is assigned, so an adapter kept from the previous run keeps
+// only its strings' storage.
+void ReadAdapter(FuzzBytes& in, ScriptedAdapter& adapter) {
+    in.Text(sizeof(IP_ADAPTER_INFO::AdapterName), adapter.name);
+    in.Text(sizeof(IP_ADAPTER_INFO::Description), adapter.description);
+    in.Bytes(sizeof(IP_ADAPTER_INFO::Address), adapter.address);
     adapter.type = AdapterType(in);
-    adapter.ipAddress = in.Text(kAddressTextBytes);
-    adapter.ipMask = in.Text(kAddressTextBytes);
-    adapter.gateway = in.Text(kAddressTextBytes);
-    return adapter;
+    in.Text(kAddressTextBytes, adapter.ipAddress);
+    in.Text(kAddressTextBytes, adapter.ipMask);
+    in.Text(kAddressTextBytes, adapter.gateway);
 }
 
-Machine Adapters(FuzzBytes& in) {
-    Machine machine;
+// Rewrites every part of the machine this target varies; the rest stays
+// the default machine's. The machine is kept from run to run, so that the
+// adapters' texts reuse their storage instead of being allocated afresh.
+void ReadAdapters(FuzzBytes& in, Machine& machine) {
     const std::uint8_t flags = in.Byte();
     machine.adapterListGrows = Bit(flags, 0);
     machine.allocationFails = Bit(flags, 1);
     machine.adapterTextsFillArrays = Bit(flags, 2);
+    machine.adapterSizeQueryError.reset();
+    machine.adapterReadError.reset();
     if (Bit(flags, 3)) {
         machine.adapterSizeQueryError = ListError(in);
     }
@@ -77,11 +83,10 @@ Machine Adapters(FuzzBytes& in) {
         // failures are the system's to choose.
         machine.adapterReadError = std::max<ULONG>(ListError(in), 1);
     }
-    const std::size_t count = in.Byte() % (kMostAdapters + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        machine.adapters.push_back(Adapter(in));
+    machine.adapters.resize(in.Byte() % (kMostAdapters + 1));
+    for (ScriptedAdapter& adapter : machine.adapters) {
+        ReadAdapter(in, adapter);
     }
-    return machine;
 }
 
 // Mostly positions around the list, negative ones included; sometimes any.
@@ -131,12 +136,13 @@ void CheckShownAdapter(const HostRecord<AdapterRecord>& host, const Machine& mac
     Require(host.Text(kOutFields[2]) == ExpectedHardwareAddress(shown), "the hardware address is not the adapter's");
 }
 
-void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeof(AdapterRecord)],
+void CheckAdapterRecord(const SharedMachine& shared, const std::uint8_t (&prefill)[sizeof(AdapterRecord)],
                         std::int32_t position) {
+    const Machine& machine = *shared;
     for (const Layout layout : kLayouts) {
         HostRecord<AdapterRecord> host(layout, prefill);
         {
-            ScriptedSystem system(machine);
+            ScriptedSystem system(shared);
             GetAdapterInfo(system, host.record());
         }  // the double aborts here on a heap block still held
         Require(host.record().position == position, "the position changed");
@@ -160,16 +166,21 @@ void CheckAdapterRecord(const Machine& machine, const std::uint8_t (&prefill)[si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvoran::fuzzing;
     FuzzBytes in(data, size);
-    const kelvoran::testing::Machine machine = Adapters(in);
+    // Played by every double of the run, without a copy; no double outlives
+    // the run, so the next run may rewrite it.
+    static const auto kept = std::make_shared<kelvoran::testing::Machine>();
+    ReadAdapters(in, *kept);
+    const kelvoran::testing::SharedMachine shared = kept;
+    const kelvoran::testing::Machine& machine = *shared;
     std::uint8_t prefill[sizeof(AdapterRecord)];
     in.Fill(prefill, sizeof(prefill));
     const std::int32_t position = Position(in);
     // The in field at offset 0 is part of the prefill, so a change to it shows.
     std::memcpy(prefill, &position, sizeof(position));
 
-    CheckAdapterRecord(machine, prefill, position);
+    CheckAdapterRecord(shared, prefill, position);
 
-    kelvoran::testing::ScriptedSystem system(machine);
+    kelvoran::testing::ScriptedSystem system(shared);
     const std::int32_t expected = ListReads(machine) ? static_cast<std::int32_t>(machine.adapters.size()) : 0;
     Require(kelvoran::GetAdapterNum(system) == expected, "the adapter count is not the list's length");
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "disk/disk_record.h"
@@ -19,6 +20,7 @@ namespace {
 using testing::Machine;
 using testing::ScriptedDrive;
 using testing::ScriptedSystem;
+using testing::SharedMachine;
 
 constexpr std::size_t kMostDrives = 8;
 constexpr FieldSpan kModel{offsetof(DiskRecord, model), sizeof(DiskRecord::model)};
@@ -95,11 +97,13 @@ std::int32_t CountedDrives(const Machine& machine) {
     return count;
 }
 
-void CheckDiskRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeof(DiskRecord)], std::int32_t number) {
+void CheckDiskRecord(const SharedMachine& shared, const std::uint8_t (&prefill)[sizeof(DiskRecord)],
+                     std::int32_t number) {
+    const Machine& machine = *shared;
     for (const Layout layout : kLayouts) {
         HostRecord<DiskRecord> host(layout, prefill);
         {
-            ScriptedSystem system(machine);
+            ScriptedSystem system(shared);
             GetHardDiskInfo(system, host.record());
         }  // the double aborts here on a handle still open
         Require(host.record().driveNumber == number, "the drive number changed");
@@ -120,16 +124,18 @@ void CheckDiskRecord(const Machine& machine, const std::uint8_t (&prefill)[sizeo
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvoran::fuzzing;
     FuzzBytes in(data, size);
-    const kelvoran::testing::Machine machine = Drives(in);
+    // Built once and played by every double of the run, without a copy.
+    const auto shared = std::make_shared<const kelvoran::testing::Machine>(Drives(in));
+    const kelvoran::testing::Machine& machine = *shared;
     std::uint8_t prefill[sizeof(DiskRecord)];
     in.Fill(prefill, sizeof(prefill));
     const std::int32_t number = RecordNumber(in, machine);
     // The in field at offset 0 is part of the prefill, so a change to it shows.
     std::memcpy(prefill, &number, sizeof(number));
 
-    CheckDiskRecord(machine, prefill, number);
+    CheckDiskRecord(shared, prefill, number);
 
-    kelvoran::testing::ScriptedSystem system(machine);
+    kelvoran::testing::ScriptedSystem system(shared);
     Require(kelvoran::GetHardDiskNum(system) == CountedDrives(machine), "the drive count is not the openable drives");
     return 0;
 }

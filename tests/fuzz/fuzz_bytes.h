@@ -35,16 +35,25 @@ public:
 
     // A length of up to `limit` (two bytes), then that many bytes.
     std::vector<std::uint8_t> Bytes(std::size_t limit) {
-        const std::size_t wanted = (Byte() | static_cast<std::size_t>(Byte()) << 8) % (limit + 1);
-        const std::size_t count = std::min(wanted, size_ - std::min(position_, size_));
-        std::vector<std::uint8_t> bytes(data_ + position_, data_ + position_ + count);
-        position_ += count;
-        return bytes;
+        const std::uint8_t* start = Run(limit);
+        return std::vector<std::uint8_t>(start, data_ + position_);
     }
 
     std::string Text(std::size_t limit) {
-        const std::vector<std::uint8_t> bytes = Bytes(limit);
-        return std::string(bytes.begin(), bytes.end());
+        std::string text;
+        Text(limit, text);
+        return text;
+    }
+
+    // The same into existing storage, which keeps its capacity.
+    void Text(std::size_t limit, std::string& text) {
+        const std::uint8_t* start = Run(limit);
+        text.assign(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(data_ + position_));
+    }
+
+    void Bytes(std::size_t limit, std::vector<std::uint8_t>& bytes) {
+        const std::uint8_t* start = Run(limit);
+        bytes.assign(start, data_ + position_);
     }
 
     // Exactly `count` bytes into `out`, zeros where the input ran out.
@@ -56,6 +65,16 @@ public:
     }
 
 private:
+    // Reads a length of up to `limit` and steps over that many bytes, or as
+    // many as are left; gives where they start.
+    const std::uint8_t* Run(std::size_t limit) {
+        const std::size_t wanted = (Byte() | static_cast<std::size_t>(Byte()) << 8) % (limit + 1);
+        const std::size_t count = std::min(wanted, size_ - std::min(position_, size_));
+        const std::uint8_t* start = data_ + std::min(position_, size_);
+        position_ += count;
+        return start;
+    }
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;

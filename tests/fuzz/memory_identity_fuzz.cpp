@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "double/scripted_system.h"
@@ -18,6 +19,7 @@ namespace {
 
 using testing::Machine;
 using testing::ScriptedSystem;
+using testing::SharedMachine;
 
 constexpr std::size_t kLongestName = 300;
 constexpr std::size_t kNameBufferBytes = 256;
@@ -76,11 +78,12 @@ bool IsDecimal(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void CheckMemoryBuffer(const Machine& machine, const std::uint8_t (&prefill)[sizeof(MemoryBuffer)]) {
+void CheckMemoryBuffer(const SharedMachine& shared, const std::uint8_t (&prefill)[sizeof(MemoryBuffer)]) {
+    const Machine& machine = *shared;
     for (const Layout layout : kLayouts) {
         HostRecord<MemoryBuffer> host(layout, prefill);
         {
-            ScriptedSystem system(machine);
+            ScriptedSystem system(shared);
             GetMemoryInfo(system, host.record());
         }
         host.RequireWrittenOnlyWithin({kMemoryFields[0], kMemoryFields[1], kMemoryFields[2]});
@@ -117,8 +120,9 @@ bool IsDottedQuad(const std::string& text) {
     return true;
 }
 
-void CheckIdentity(const Machine& machine) {
-    ScriptedSystem system(machine);
+void CheckIdentity(const SharedMachine& shared) {
+    const Machine& machine = *shared;
+    ScriptedSystem system(shared);
     CheckName(machine.computerName, GetHostName(system));
     CheckName(machine.userName, GetCurUserName(system));
     const std::string address = GetIP(system);
@@ -132,7 +136,8 @@ void CheckIdentity(const Machine& machine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelvoran::fuzzing;
     FuzzBytes in(data, size);
-    const kelvoran::testing::Machine machine = Identity(in);
+    // Built once and played by every double of the run, without a copy.
+    const auto machine = std::make_shared<const kelvoran::testing::Machine>(Identity(in));
     std::uint8_t prefill[sizeof(MemoryBuffer)];
     in.Fill(prefill, sizeof(prefill));
     CheckMemoryBuffer(machine, prefill);

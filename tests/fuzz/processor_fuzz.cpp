@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
@@ -17,6 +19,7 @@ namespace {
 using testing::Machine;
 using testing::RegistryValue;
 using testing::ScriptedSystem;
+using testing::SharedMachine;
 
 // Longer than every field, so that values overflow each of them.
 constexpr std::size_t kLongestValue = 300;
@@ -85,11 +88,12 @@ void RequireFromValue(const HostRecord<ProcessorBuffer>& host, const Machine& ma
             "a field holds what its value does not", field.offset);
 }
 
-void CheckProcessorBuffer(const Machine& machine, const std::uint8_t (&prefill)[sizeof(ProcessorBuffer)]) {
+void CheckProcessorBuffer(const SharedMachine& shared, const std::uint8_t (&prefill)[sizeof(ProcessorBuffer)]) {
+    const Machine& machine = *shared;
     for (const Layout layout : kLayouts) {
         HostRecord<ProcessorBuffer> host(layout, prefill);
         {
-            ScriptedSystem system(machine);
+            ScriptedSystem system(shared);
             GetCPUInfo(system, host.record());
         }  // the double aborts here on a key still open
         // The name is read no further than its limit, so the rest of its
@@ -117,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t prefill[sizeof(ProcessorBuffer)];
     in.Fill(prefill, sizeof(prefill));
     ValueErrors(in, machine);
-    CheckProcessorBuffer(machine, prefill);
+    // Played by both doubles of the run, without a copy.
+    CheckProcessorBuffer(std::make_shared<const kelvoran::testing::Machine>(std::move(machine)), prefill);
     return 0;
 }

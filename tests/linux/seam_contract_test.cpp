@@ -164,6 +164,24 @@ TEST_P(SeamContract, NamesThatDoNotFitFailWithTheSizeNeeded) {
     EXPECT_EQ(std::strlen(buffer) + 1, size);
 }
 
+// The memory call is given the 64-byte structure with its length set; any
+// other length is refused and the figures are left as they were.
+TEST_P(SeamContract, MemoryStatusTakesOnlyItsOwnLength) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = 64;
+    ASSERT_TRUE(system->GlobalMemoryStatusEx(&status));
+    EXPECT_GT(status.ullTotalPhys, 0u);
+    EXPECT_LE(status.ullAvailPhys, status.ullTotalPhys);
+
+    for (const DWORD length : {0u, 32u, 63u, 65u, 128u}) {
+        MEMORYSTATUSEX refused{};
+        refused.dwLength = length;
+        EXPECT_FALSE(system->GlobalMemoryStatusEx(&refused)) << "length " << length;
+        EXPECT_EQ(refused.ullTotalPhys, 0u) << "length " << length;
+        EXPECT_EQ(refused.ullAvailPhys, 0u) << "length " << length;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Systems, SeamContract,
     ::testing::Values(SeamUnderTest{"ScriptedDouble",

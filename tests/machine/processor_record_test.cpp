@@ -191,6 +191,76 @@ TEST(ProcessorRecord, FillsAllFourFieldsWhenEveryReadSucceeds) {
     EXPECT_EQ(system.operations().back(), "GetSystemInfo");
 }
 
+struct VendorWidthCase {
+    const char* name;
+    std::size_t bytesWithTerminator;
+    bool readWhole;
+};
+
+void PrintTo(const VendorWidthCase& c, std::ostream* out) { *out << c.name; }
+
+class VendorWidthTest : public ::testing::TestWithParam<VendorWidthCase> {};
+
+// The vendor field is 256 bytes wide: a value up to that size, its
+// terminator included, is read whole; one byte more empties the field and
+// ends the call before the summary.
+TEST_P(VendorWidthTest, AVendorUpToTheFieldIsReadWholeAndOneByteMoreStopsTheCall) {
+    const VendorWidthCase& c = GetParam();
+    const std::string vendor(c.bytesWithTerminator - 1, 'v');
+    Machine machine;
+    machine.processorValues["VendorIdentifier"] = StringValue(vendor);
+    Guarded<ProcessorBuffer> guarded;
+    ScriptedSystem system(machine);
+
+    GetCPUInfo(system, guarded.record());
+
+    EXPECT_EQ(guarded.Text(kIdentifier), kStoredIdentifier);
+    if (c.readWhole) {
+        EXPECT_EQ(guarded.Text(kVendor), vendor);
+        EXPECT_EQ(guarded.Text(kSummary), "1995"s + kDualCore);
+        guarded.ExpectChangedOnlyWithin({kNameWritable, kIdentifier, kVendor, kSummary});
+    } else {
+        EXPECT_EQ(guarded.bytes()[kVendor.offset], 0);
+        guarded.ExpectChangedOnlyWithin({kNameWritable, kIdentifier, kVendor});
+        EXPECT_EQ(system.operations().back(), "RegCloseKey") << "the processor count is never asked for";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, VendorWidthTest,
+                         ::testing::Values(VendorWidthCase{"TwoHundredBytes", 200, true},
+                                           VendorWidthCase{"ExactlyTheField", 256, true},
+                                           VendorWidthCase{"OneByteOver", 257, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same path opened twice answering differently shows which open each
+// value is read through: the name through the first, the rest through the
+// second.
+TEST(ProcessorRecord, ReadsTheNameThroughKeyAAndTheOtherValuesThroughKeyB) {
+    Machine machine;
+    machine.processors = 1;
+    machine.processorValues = {
+        {"ProcessorNameString", StringValue("name via A")},
+        {"~MHz", DwordValue(1111)},
+        {"Identifier", StringValue("identifier via A")},
+        {"VendorIdentifier", StringValue("vendor via A")},
+    };
+    machine.processorValuesOpenedEx = {{
+        {"ProcessorNameString", StringValue("name via B")},
+        {"~MHz", DwordValue(2222)},
+        {"Identifier", StringValue("identifier via B")},
+        {"VendorIdentifier", StringValue("vendor via B")},
+    }};
+    Guarded<ProcessorBuffer> guarded;
+    ScriptedSystem system(machine);
+
+    GetCPUInfo(system, guarded.record());
+
+    EXPECT_EQ(guarded.Text(kName), "name via A");
+    EXPECT_EQ(guarded.Text(kIdentifier), "identifier via B");
+    EXPECT_EQ(guarded.Text(kVendor), "vendor via B");
+    EXPECT_EQ(guarded.Text(kSummary), "2222"s + kSingleCore);
+}
+
 struct NameCase {
     const char* name;
     RegistryValue stored;

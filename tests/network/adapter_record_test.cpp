@@ -83,6 +83,44 @@ TEST(AdapterRecord, FillsEveryOutFieldAtItsOffset) {
     EXPECT_TRUE(guarded.Untouched(kPosition));
 }
 
+struct ListCase {
+    const char* name;
+    const char* firstAddress;
+    const char* firstGateway;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
+
+class AdapterListEntryTest : public ::testing::TestWithParam<ListCase> {};
+
+// Further addresses and gateways are chained behind the first entry of
+// each list; only that first entry is reported, even when it is empty.
+TEST_P(AdapterListEntryTest, OnlyTheFirstAddressAndGatewayAreReported) {
+    const ListCase& c = GetParam();
+    ScriptedAdapter adapter = NumberedAdapter(0);
+    adapter.ipAddress = c.firstAddress;
+    adapter.gateway = c.firstGateway;
+    Machine machine = MachineWith(adapter);
+    machine.furtherEntries = {
+        {{{"198.18.0.2", "255.255.0.0"}, {"198.18.0.3", "255.255.255.128"}}, {{"198.18.0.254", "255.255.255.255"}}}};
+    Guarded<AdapterRecord> guarded;
+    guarded.record().position = 0;
+    guarded.Snapshot();
+    ScriptedSystem system(machine);
+
+    GetAdapterInfo(system, guarded.record());
+
+    EXPECT_EQ(guarded.Text(kIpAddress), c.firstAddress);
+    EXPECT_EQ(guarded.Text(kSubnetMask), "255.255.255.0");
+    EXPECT_EQ(guarded.Text(kGateway), c.firstGateway);
+    ExpectOnlyOutFieldsChanged(guarded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, AdapterListEntryTest,
+                         ::testing::Values(ListCase{"FirstEntriesSet", "192.0.2.10", "192.0.2.1"},
+                                           ListCase{"FirstEntriesEmpty", "0.0.0.0", "0.0.0.0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PositionCase {
     const char* name;
     int adapters;
