@@ -133,11 +133,12 @@ mount -t devtmpfs dev /dev
 for module in $(cat /modules/order); do
     insmod /modules/$module || echo "KV:insmod-failed $module"
 done
-# Disks are probed asynchronously: wait for every node, at most 30 s.
+# Disks are probed asynchronously: wait for every node, at most 120 s, since
+# an emulated guest on a busy host probes slowly.
 tries=0
 until [ -b /dev/sda ] && [ -b /dev/sdb ] && [ -b /dev/nvme0n1 ] && [ -b /dev/nvme1n1 ] && [ -b /dev/vda ] && [ -b /dev/sr0 ]; do
     tries=$((tries + 1))
-    [ $tries -gt 300 ] && { echo "KV:nodes-missing $(ls /sys/block | tr '\n' ' ')"; break; }
+    [ $tries -gt 1200 ] && { echo "KV:nodes-missing $(ls /sys/block | tr '\n' ' ')"; break; }
     sleep 0.1
 done
 # What the kernel made of the disks, for the checks and for whoever reads
