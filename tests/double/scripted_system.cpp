@@ -1,6 +1,7 @@
 #include "double/scripted_system.h"
 
 #include "double/failure_report.h"
+#include "machine/processor_key.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,7 +14,6 @@ namespace kelvoran::testing {
 
 namespace {
 
-constexpr const char* kProcessorKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr int kWsaSysNotReady = 10091;
 constexpr int kSocketError = -1;
 const std::string kHostMask = "255.255.255.255";
@@ -636,7 +636,7 @@ LONG ScriptedSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
 }
 
 LONG ScriptedSystem::OpenProcessorKey(HKEY key, LPCSTR subKey, PHKEY result, bool openedEx) {
-    if (key != HKEY_LOCAL_MACHINE || !SameKeyPath(subKey, kProcessorKey) || !machine_.processorKeyExists) {
+    if (key != HKEY_LOCAL_MACHINE || !SameKeyPath(subKey, kProcessorKeyPath) || !machine_.processorKeyExists) {
         return ERROR_FILE_NOT_FOUND;
     }
     const HKEY opened = reinterpret_cast<HKEY>(nextKey_);

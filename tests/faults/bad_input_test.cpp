@@ -66,20 +66,12 @@ struct Written {
 // other byte, the index at offset 0 included, is as the host left it.
 template <typename Record>
 void ExpectWrittenOnly(const Guarded<Record>& guarded, const std::vector<Written>& written) {
-    EXPECT_TRUE(guarded.GuardsIntact()) << "a guard byte around the record was overwritten";
+    std::vector<FieldSpan> fields;
     for (const Written& w : written) {
         EXPECT_EQ(guarded.Text(w.field), w.text) << "field at offset " << w.field.offset;
+        fields.push_back(w.field);
     }
-    for (std::size_t i = 0; i < sizeof(Record); ++i) {
-        bool inside = false;
-        for (const Written& w : written) {
-            inside = inside || (i >= w.field.offset && i < w.field.offset + w.field.width);
-        }
-        if (!inside && !guarded.Untouched(FieldSpan{i, 1})) {
-            ADD_FAILURE() << "byte " << i << " of the record changed outside the fields written";
-            return;
-        }
-    }
+    guarded.ExpectChangedOnlyWithin(fields);
 }
 
 // Runs the call on the guarded record and on a heap copy of exactly the

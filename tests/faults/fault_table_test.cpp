@@ -63,24 +63,16 @@ void ExpectAllReleased(const ScriptedSystem& system) {
 // and the guards around it, are as they were before the call.
 template <typename Record>
 void ExpectLeft(const Guarded<Record>& guarded, const std::vector<Left>& written) {
-    EXPECT_TRUE(guarded.GuardsIntact()) << "a guard byte around the record was overwritten";
+    std::vector<FieldSpan> fields;
     for (const Left& left : written) {
         if (left.text) {
             EXPECT_EQ(guarded.Text(left.field), *left.text) << "field at offset " << left.field.offset;
         } else {
             EXPECT_EQ(guarded.bytes()[left.field.offset], 0) << "field at offset " << left.field.offset;
         }
+        fields.push_back(left.field);
     }
-    for (std::size_t i = 0; i < sizeof(Record); ++i) {
-        bool inside = false;
-        for (const Left& left : written) {
-            inside = inside || (i >= left.field.offset && i < left.field.offset + left.field.width);
-        }
-        if (!inside && !guarded.Untouched(FieldSpan{i, 1})) {
-            ADD_FAILURE() << "byte " << i << " of the record changed outside the fields written";
-            return;
-        }
-    }
+    guarded.ExpectChangedOnlyWithin(fields);
 }
 
 template <typename Row>

@@ -101,12 +101,7 @@ std::size_t WalkThrowingCalls(const std::function<void(System&)>& call, const st
 template <typename Record>
 void ExpectPartOfTheAnswer(const Guarded<Record>& guarded, const Guarded<Record>& full,
                            const std::vector<FieldSpan>& fields) {
-    EXPECT_TRUE(guarded.GuardsIntact()) << "a guard byte around the record was overwritten";
-    std::vector<bool> inField(sizeof(Record), false);
     for (const FieldSpan& field : fields) {
-        for (std::size_t i = field.offset; i < field.offset + field.width; ++i) {
-            inField[i] = true;
-        }
         const bool asTheHostHadIt = guarded.Untouched(field);
         const bool cleared = guarded.bytes()[field.offset] == 0;
         const bool answered = guarded.Text(field) == full.Text(field);
@@ -114,12 +109,7 @@ void ExpectPartOfTheAnswer(const Guarded<Record>& guarded, const Guarded<Record>
             << "field at offset " << field.offset << " holds \"" << guarded.Text(field) << "\", the answer is \""
             << full.Text(field) << "\"";
     }
-    for (std::size_t i = 0; i < sizeof(Record); ++i) {
-        if (!inField[i] && !guarded.Untouched(FieldSpan{i, 1})) {
-            ADD_FAILURE() << "byte " << i << " of the record changed outside its fields";
-            return;
-        }
-    }
+    guarded.ExpectChangedOnlyWithin(fields);
 }
 
 // Walks one record export. `prepare` puts the item asked for into a fresh

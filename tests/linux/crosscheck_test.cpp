@@ -20,6 +20,7 @@
 #include "kelvoran/kelvoran.h"
 #include "kelvoran/loader.h"
 #include "machine/processor_record.h"
+#include "support/expected_summary.h"
 
 namespace kelvoran {
 namespace {
@@ -102,22 +103,6 @@ std::optional<long long> MeminfoKibibytes(const std::string& name) {
         }
     }
     return std::nullopt;
-}
-
-// The clock-and-core summary a host reads for a clock rate in MHz and a
-// number of logical processors, in GBK.
-std::string ProcessorSummary(DWORD megahertz, unsigned long processors) {
-    const std::string rate = std::to_string(static_cast<std::int32_t>(megahertz)) + " MHz ";
-    if (processors == 1) {
-        return rate + "\xB5\xA5\xBA\xCB";  // single core
-    }
-    if (processors >= 2 && processors <= 4) {
-        return rate + "\xCB\xAB\xBA\xCB";  // dual core
-    }
-    if (processors >= 5) {
-        return rate + "\xB6\xE0\xBA\xCB";  // multi-core
-    }
-    return "CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3";  // processor information error
 }
 
 class CrossCheck : public ::testing::Test {
@@ -237,7 +222,7 @@ TEST_F(CrossCheck, ProcessorMatchesCpuinfoAndGetconf) {
                                CpuInfoField("model").value_or("?") + " Stepping " +
                                CpuInfoField("stepping").value_or("?");
     EXPECT_TRUE(std::string(buffer.identifier).ends_with(family)) << buffer.identifier;
-    EXPECT_EQ(std::string(buffer.summary), ProcessorSummary(megahertz, std::stoul(*online)));
+    EXPECT_EQ(std::string(buffer.summary), testing::ExpectedProcessorSummary(megahertz, std::stoul(*online)));
 }
 
 TEST_F(CrossCheck, NamesMatchHostnameAndId) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,19 +67,22 @@ public:
         return std::memcmp(bytes() + field.offset, before_ + field.offset, field.width) == 0;
     }
 
-    // Fails the test for any byte changed outside the given fields, and for
-    // any guard byte changed.
-    void ExpectChangedOnlyWithin(std::initializer_list<FieldSpan> fields) const {
+    // Fails the test for a guard byte changed, and for the first byte changed
+    // outside the given fields.
+    void ExpectChangedOnlyWithin(std::span<const FieldSpan> fields) const {
         EXPECT_TRUE(GuardsIntact()) << "a guard byte around the record was overwritten";
         for (std::size_t i = 0; i < sizeof(Record); ++i) {
-            bool inside = false;
-            for (const FieldSpan& field : fields) {
-                inside = inside || (i >= field.offset && i < field.offset + field.width);
-            }
-            if (!inside) {
-                EXPECT_EQ(bytes()[i], before_[i]) << "byte " << i << " of the record changed";
+            const bool inside = std::any_of(fields.begin(), fields.end(), [i](const FieldSpan& field) {
+                return i >= field.offset && i < field.offset + field.width;
+            });
+            if (!inside && bytes()[i] != before_[i]) {
+                ADD_FAILURE() << "byte " << i << " of the record changed outside the fields written";
+                return;
             }
         }
+    }
+    void ExpectChangedOnlyWithin(std::initializer_list<FieldSpan> fields) const {
+        ExpectChangedOnlyWithin(std::span<const FieldSpan>(fields.begin(), fields.size()));
     }
 
     void ExpectUntouched() const { ExpectChangedOnlyWithin({}); }

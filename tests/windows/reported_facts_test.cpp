@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kelvoran/loader.h"
+#include "support/expected_summary.h"
 #include "support/guarded_record.h"
 #include "witness.h"
 
@@ -69,22 +70,6 @@ std::string TypeLabel(UINT type) {
     };
     const auto found = labels.find(type);
     return found != labels.end() ? found->second : "\xCE\xB4\xD6\xAA\xC0\xE0\xD0\xCD";  // type not in the table
-}
-
-// The clock-and-core summary a host reads for a clock rate and a number of
-// logical processors, in GBK.
-std::string ProcessorSummary(DWORD megahertz, DWORD processors) {
-    const std::string rate = std::to_string(static_cast<std::int32_t>(megahertz)) + " MHz ";
-    if (processors == 1) {
-        return rate + "\xB5\xA5\xBA\xCB";  // single core
-    }
-    if (processors >= 2 && processors <= 4) {
-        return rate + "\xCB\xAB\xBA\xCB";  // dual core
-    }
-    if (processors >= 5) {
-        return rate + "\xB6\xE0\xBA\xCB";  // multi-core
-    }
-    return "CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3";  // processor information error
 }
 
 class LoadedDll : public ::testing::Test {
@@ -176,7 +161,7 @@ TEST_F(LoadedDll, ProcessorRecordComesFromTheRegistryAndTheProcessorCount) {
         EXPECT_EQ(TextOf(result.name), RegistryText(*key.name));
         EXPECT_EQ(TextOf(result.identifier), RegistryText(*key.identifier));
         EXPECT_EQ(TextOf(result.vendor), RegistryText(*key.vendor));
-        EXPECT_EQ(TextOf(result.summary), ProcessorSummary(megahertz, processors))
+        EXPECT_EQ(TextOf(result.summary), testing::ExpectedProcessorSummary(megahertz, processors))
             << megahertz << " MHz, " << processors << " processors";
         buffer.ExpectChangedOnlyWithin({kProcessorNameWritable, kProcessorOtherFields});
     }
