@@ -17,6 +17,9 @@ constexpr std::size_t kPage = 4096;
 
 KernelTextFile::KernelTextFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
 
+KernelTextFile::KernelTextFile(int directoryFd, const char* path)
+    : fd_(::openat(directoryFd, path, O_RDONLY | O_CLOEXEC)) {}
+
 KernelTextFile::~KernelTextFile() {
     if (fd_ >= 0) {
         ::close(fd_);

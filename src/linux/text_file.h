@@ -13,6 +13,9 @@ namespace kelvoran::linux_layer {
 class KernelTextFile {
 public:
     explicit KernelTextFile(const char* path);
+    // The file at `path` relative to the open directory `directoryFd`,
+    // which saves walking the directory's own path again.
+    KernelTextFile(int directoryFd, const char* path);
     KernelTextFile(const KernelTextFile&) = delete;
     KernelTextFile& operator=(const KernelTextFile&) = delete;
     ~KernelTextFile();
