@@ -48,13 +48,19 @@ std::optional<std::string> ReadTextFile(const char* path) {
     }
     std::string text;
     text.reserve(kPage);
-    while (!file.atEnd()) {
+    while (true) {
         const std::size_t room = text.capacity() - text.size();
-        if (!file.ReadMore(text, room > 0 ? room : text.capacity())) {
+        const std::size_t asked = room > 0 ? room : text.capacity();
+        const std::size_t before = text.size();
+        if (!file.ReadMore(text, asked)) {
             return std::nullopt;
         }
+        // A short read is the end: these files are written whole by the
+        // read at their start, so asking again would only read nothing.
+        if (text.size() - before < asked) {
+            return text;
+        }
     }
-    return text;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -32,7 +32,9 @@ private:
     bool atEnd_ = false;
 };
 
-// The file's whole contents, or none when it cannot be opened or read.
+// The whole contents of a file the kernel writes whole on a read from its
+// start (a sysfs attribute, a single-record /proc file such as meminfo):
+// one read when it fits a page. None when it cannot be opened or read.
 std::optional<std::string> ReadTextFile(const char* path);
 inline std::optional<std::string> ReadTextFile(const std::string& path) { return ReadTextFile(path.c_str()); }
 
