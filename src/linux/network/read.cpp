@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvoran::linux_layer {
@@ -241,7 +242,7 @@ std::optional<std::vector<AdapterFacts>> ReadAdapters() {
             AddDriverFacts(socket, link);
         }
     }
-    return CollectAdapters(*links, *addresses, *routes);
+    return CollectAdapters(std::move(*links), *addresses, *routes);
 }
 
 const std::optional<std::vector<AdapterFacts>>& CallAdapters::Get() {
