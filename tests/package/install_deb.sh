@@ -3,7 +3,7 @@
 # checks that the manual is in the package and that man finds it, then
 # purges the package. The purge runs on every way out of this script.
 #
-#   install_deb.sh DEB PACKAGE LIBRARY MANUAL [tool arguments...]
+#   install_deb.sh DEB PACKAGE LIBRARY MANUAL
 #
 # LIBRARY is the installed library's path, which the dynamic linker's cache
 # must list; MANUAL the manual's path in the package, or "none" for a build
@@ -11,7 +11,7 @@
 set -euo pipefail
 
 deb="$1" package="$2" library="$3" manual="$4"
-shift 4
+
 
 if [[ "$(id -u)" -ne 0 ]]; then
     echo "skipped: installing a package needs root"
@@ -60,9 +60,13 @@ dpkg_waiting_for_lock -i "$deb" || fail "dpkg -i $deb"
 
 tool="$(command -v kelvoran-inventory)" || fail "kelvoran-inventory is not on PATH"
 [[ "$tool" == /usr/bin/kelvoran-inventory ]] || fail "PATH gives $tool, not the installed program"
-output="$(kelvoran-inventory "$@" </dev/null)" || fail "kelvoran-inventory $* exited with $?"
+output="$(kelvoran-inventory </dev/null)" || fail "kelvoran-inventory exited with $?"
 [[ -n "$output" ]] || fail "kelvoran-inventory printed nothing"
 echo "$output"
+# The installed program finds the installed library by itself, by its SONAME
+# through the dynamic linker.
+loaded="$(kelvoran-inventory --field library.file </dev/null)" || fail "kelvoran-inventory --field library.file exited with $?"
+[[ "$loaded" == "$(basename "$(realpath "$library")")" ]] || fail "kelvoran-inventory loaded $loaded, not $library"
 
 # The package's ldconfig trigger has run: the linker's cache lists the
 # library by its SONAME (under /lib or /usr/lib, which are one folder on a

@@ -1,50 +1,122 @@
 #include "command_line.h"
 
+#include <string_view>
+
 namespace kelvoran::inventory {
 
 namespace {
 
-constexpr std::string_view kLibraryOption = "--library";
+struct ValueOption {
+    std::string_view name;
+    std::string_view missing;  // the error when no value follows
+};
+
+constexpr ValueOption kLibraryOption{"--library", "--library needs a path"};
+constexpr ValueOption kFormatOption{"--format", "--format needs table, json or prometheus"};
+constexpr ValueOption kFieldOption{"--field", "--field needs a name"};
+
+// "--name VALUE" or "--name=VALUE"; false when the argument is not this option.
+bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments, std::size_t& i,
+               std::optional<std::string>& value, std::string& error) {
+    const std::string& argument = arguments[i];
+    if (argument == option.name) {
+        if (i + 1 == arguments.size()) {
+            error = option.missing;
+            return true;
+        }
+        value = arguments[++i];
+    } else if (argument.starts_with(std::string(option.name) + "=")) {
+        value = argument.substr(option.name.size() + 1);
+    } else {
+        return false;
+    }
+    if (value->empty()) {
+        error = option.missing;
+    }
+    return true;
+}
+
+std::optional<Format> FormatNamed(const std::string& name) {
+    if (name == "table") {
+        return Format::Table;
+    }
+    if (name == "json") {
+        return Format::Json;
+    }
+    if (name == "prometheus") {
+        return Format::Prometheus;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     ParsedCommandLine parsed;
     Options& options = parsed.options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string& error = parsed.error;
+    for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
         const std::string& argument = arguments[i];
+        std::optional<std::string> format;
         if (argument == "--json") {
-            options.json = true;
+            options.format = Format::Json;
+        } else if (argument == "--sanitize") {
+            options.sanitize = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == kLibraryOption) {
-            if (i + 1 == arguments.size()) {
-                parsed.error = "--library needs a path";
-                return parsed;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (TakeValue(kLibraryOption, arguments, i, options.library, error) ||
+                   TakeValue(kFieldOption, arguments, i, options.field, error)) {
+        } else if (TakeValue(kFormatOption, arguments, i, format, error)) {
+            if (error.empty()) {
+                const auto named = FormatNamed(*format);
+                if (named) {
+                    options.format = *named;
+                } else {
+                    error = "unknown format '" + *format + "' (table, json or prometheus)";
+                }
             }
-            options.library = arguments[++i];
-        } else if (argument.starts_with(std::string(kLibraryOption) + "=")) {
-            options.library = argument.substr(kLibraryOption.size() + 1);
         } else {
-            parsed.error = "unknown argument '" + argument + "' (see --help)";
-            return parsed;
+            error = "unknown argument '" + argument + "' (see --help)";
         }
-    }
-    if (options.library && options.library->empty()) {
-        parsed.error = "--library needs a path";
     }
     return parsed;
 }
 
 std::string UsageText(const std::string& defaultLibraryName) {
-    return "Usage: kelvoran-inventory [--json] [--library PATH]\n"
+    return "Usage: kelvoran-inventory [--format table|json|prometheus] [--json] [--field NAME]\n"
+           "                          [--sanitize] [--library PATH] [--version] [--help]\n"
            "Prints the inventory of this machine as the Kelvoran library reports it.\n"
            "\n"
-           "  --json          print one JSON object instead of a table\n"
-           "  --library PATH  load the library from PATH (default: " +
+           "  --format FORMAT  table (the default, in the terminal's character set),\n"
+           "                   json (one object, UTF-8) or prometheus (text exposition)\n"
+           "  --json           the same as --format json\n"
+           "  --field NAME     print one fact of the JSON document as plain text, by its\n"
+           "                   dotted path: computerName, memory.total, adapters.0.ipAddress\n"
+           "  --sanitize       mask serial numbers, hardware addresses, host and user\n"
+           "                   names and IP addresses, keeping their shape\n"
+           "  --library PATH   load the library from PATH (default: " +
            defaultLibraryName +
            " beside this program)\n"
-           "  --help          show this help\n";
+           "  --version        print the program's version\n"
+           "  --help           show this help\n"
+           "\n"
+           "Exit status:\n"
+           "  " +
+           std::to_string(kPrinted) +
+           "  the inventory was printed\n"
+           "  " +
+           std::to_string(kUsageError) +
+           "  usage error: an unknown argument, or a field the inventory does not have\n"
+           "  " +
+           std::to_string(kLibraryNotLoaded) +
+           "  the library could not be loaded\n"
+           "  " +
+           std::to_string(kNamesMissing) +
+           "  the library lacks one of its nine names\n"
+           "  " +
+           std::to_string(kOutputNotWritten) + "  the output could not be written\n";
 }
 
 }  // namespace kelvoran::inventory

@@ -1,4 +1,4 @@
-// What the user asked for on the command line.
+// What the user asked for on the command line, and how the program ends.
 #pragma once
 
 #include <optional>
@@ -7,9 +7,14 @@
 
 namespace kelvoran::inventory {
 
+enum class Format { Table, Json, Prometheus };
+
 struct Options {
-    bool json = false;
+    Format format = Format::Table;
+    std::optional<std::string> field;  // print only this fact
+    bool sanitize = false;
     bool help = false;
+    bool version = false;
     std::optional<std::string> library;  // unset: the default beside the program
 };
 
@@ -19,6 +24,15 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// How the program ends; --help lists them, and so does the manual.
+enum ExitCode : int {
+    kPrinted = 0,
+    kUsageError = 2,
+    kLibraryNotLoaded = 3,
+    kNamesMissing = 4,
+    kOutputNotWritten = 5,
+};
 
 std::string UsageText(const std::string& defaultLibraryName);
 

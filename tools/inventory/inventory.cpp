@@ -34,20 +34,20 @@ Record Cleared() {
     return record;
 }
 
-Processor TakeProcessor(const Exports& exports) {
+Processor TakeProcessor(const loader::Exports& exports) {
     auto buffer = Cleared<ProcessorBuffer>();
     exports.GetCPUInfo(&buffer);
     return {SystemField(buffer.name), SystemField(buffer.identifier), SystemField(buffer.vendor),
-            LabelField(buffer.summary)};
+            LabelField(buffer.summary), std::string(FieldText(buffer.summary))};
 }
 
-Memory TakeMemory(const Exports& exports) {
+Memory TakeMemory(const loader::Exports& exports) {
     auto buffer = Cleared<MemoryBuffer>();
     exports.GetMemoryInfo(&buffer);
     return {SystemField(buffer.total), SystemField(buffer.available), SystemField(buffer.used)};
 }
 
-Disk TakeDisk(const Exports& exports, std::int32_t number) {
+Disk TakeDisk(const loader::Exports& exports, std::int32_t number) {
     auto record = Cleared<DiskRecord>();
     record.driveNumber = number;
     exports.GetHardDiskInfo(&record);
@@ -59,7 +59,7 @@ Disk TakeDisk(const Exports& exports, std::int32_t number) {
     return disk;
 }
 
-Adapter TakeAdapter(const Exports& exports, std::int32_t position) {
+Adapter TakeAdapter(const loader::Exports& exports, std::int32_t position) {
     auto record = Cleared<AdapterRecord>();
     record.position = position;
     exports.GetAdapterInfo(&record);
@@ -72,6 +72,7 @@ Adapter TakeAdapter(const Exports& exports, std::int32_t position) {
     adapter.subnetMask = SystemField(record.subnetMask);
     adapter.gateway = SystemField(record.gateway);
     adapter.type = LabelField(record.typeLabel);
+    adapter.typeGbk = std::string(FieldText(record.typeLabel));
     for (const std::string* field : {&adapter.name, &adapter.description, &adapter.hardwareAddress, &adapter.ipAddress,
                                      &adapter.subnetMask, &adapter.gateway, &adapter.type}) {
         adapter.reported = adapter.reported || !field->empty();
@@ -81,7 +82,7 @@ Adapter TakeAdapter(const Exports& exports, std::int32_t position) {
 
 }  // namespace
 
-Inventory TakeInventory(const Exports& exports) {
+Inventory TakeInventory(const loader::Exports& exports) {
     Inventory inventory;
     inventory.computerName = SystemTextToUtf8(exports.GetHostName());
     inventory.userName = SystemTextToUtf8(exports.GetCurUserName());

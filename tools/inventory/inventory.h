@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exports.h"
+#include "kelvoran/loader.h"
+#include "library_identity.h"
 
 namespace kelvoran::inventory {
 
@@ -15,6 +16,7 @@ struct Processor {
     std::string identifier;
     std::string vendor;
     std::string summary;
+    std::string summaryGbk;  // the label's bytes as the library wrote them
 };
 
 // Decimal texts in KiB, as the library writes them.
@@ -41,9 +43,11 @@ struct Adapter {
     std::string subnetMask;
     std::string gateway;
     std::string type;
+    std::string typeGbk;  // the label's bytes as the library wrote them
 };
 
 struct Inventory {
+    LibraryIdentity library;  // filled by the caller, which knows what it loaded
     std::string computerName;
     std::string userName;
     std::string ipAddress;
@@ -58,6 +62,6 @@ struct Inventory {
 // Calls every export once (the record exports once per item), each with a
 // freshly cleared record, so that a record the library left alone reads as
 // empty rather than as the previous item.
-Inventory TakeInventory(const Exports& exports);
+Inventory TakeInventory(const loader::Exports& exports);
 
 }  // namespace kelvoran::inventory

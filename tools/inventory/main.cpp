@@ -1,71 +1,95 @@
 // kelvoran-inventory: loads the library by file name, calls its nine exports
 // and prints what they report about this machine.
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
-#include "exports.h"
 #include "inventory.h"
-#include "library.h"
+#include "kelvoran/loader.h"
+#include "library_identity.h"
 #include "report.h"
+#include "rights.h"
+#include "sanitize.h"
 #include "text.h"
+#include "version.h"
 
 namespace {
 
 using namespace kelvoran::inventory;
+namespace loader = kelvoran::loader;
 
 constexpr const char* kProgram = "kelvoran-inventory";
 
-int Fail(const std::string& reason) {
+int Fail(ExitCode code, const std::string& reason) {
     std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
-    return 1;
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
+    return code;
 }
 
 bool Print(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
+int PrintOrFail(const std::string& text) {
+    return Print(text) ? kPrinted : Fail(kOutputNotWritten, "cannot write the output");
+}
+
+void HintAtDriveRights(const Inventory& inventory) {
+    if (inventory.diskCount == 0 && LacksDriveRights()) {
+        std::fprintf(stderr, "%s: no drive could be opened; opening drives needs %s\n", kProgram, DriveRightsNeeded());
+    }
+}
+
+std::string Rendered(const Options& options, const Inventory& inventory) {
+    switch (options.format) {
+    case Format::Json:
+        return FormatJson(inventory);
+    case Format::Prometheus:
+        return FormatPrometheus(inventory);
+    case Format::Table:
+        break;
+    }
+    return FormatTable(inventory, TerminalCharset());
+}
+
 int Run(const Options& options) {
-    const std::string path = options.library.value_or(DefaultLibraryPath());
-    // Paths come from the system in its own code page, like its other texts.
-    const std::string shownPath = SystemTextToUtf8(path);
-
-    const LoadedLibrary library(path);
-    if (!library.loaded()) {
-        return Fail("cannot load " + shownPath + ": " + library.failure());
-    }
-    const ResolvedExports resolved = ResolveExports(library);
-    if (!resolved.missing.empty()) {
-        return Fail(shownPath + " does not export " + Joined(resolved.missing));
+    const loader::Library library = options.library ? loader::Library(*options.library) : loader::Library::Default();
+    if (!library.complete()) {
+        // The path and the system's reason are in its own code page, like its other texts.
+        return Fail(library.loaded() ? kNamesMissing : kLibraryNotLoaded, SystemTextToUtf8(library.reason()));
     }
 
-    const Inventory inventory = TakeInventory(resolved.exports);
-    if (!Print(options.json ? FormatJson(inventory) : FormatTable(inventory))) {
-        return Fail("cannot write the inventory");
+    Inventory inventory = TakeInventory(library.exports());
+    inventory.library = IdentifyLibrary(reinterpret_cast<loader::AnyFunction>(library.exports().GetHardDiskNum));
+    HintAtDriveRights(inventory);
+    if (options.sanitize) {
+        inventory = Sanitized(std::move(inventory));
     }
-    return 0;
+    if (options.field) {
+        const auto value = FormatField(inventory, *options.field);
+        if (!value) {
+            return Fail(kUsageError, "the inventory has no field '" + *options.field + "' (see --help)");
+        }
+        return PrintOrFail(*value + "\n");
+    }
+    return PrintOrFail(Rendered(options, inventory));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    PrepareUtf8Output();
+    std::setlocale(LC_CTYPE, "");
+    PrepareOutput();
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        Fail(parsed.error);
-        return 2;
+        return Fail(kUsageError, parsed.error);
     }
     if (parsed.options.help) {
-        return Print(UsageText(LibraryFileName())) ? 0 : 1;
+        return PrintOrFail(UsageText(loader::LibraryFileName()));
+    }
+    if (parsed.options.version) {
+        return PrintOrFail(std::string(kProgram) + " " + ToolVersion() + "\n");
     }
     return Run(parsed.options);
 }

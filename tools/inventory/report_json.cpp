@@ -1,120 +1,159 @@
 #include <charconv>
 #include <optional>
 
-#include "json_writer.h"
+#include "glosses.h"
 #include "report.h"
+#include "version.h"
 
 namespace kelvoran::inventory {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
+constexpr int kSchemaVersion = 1;
+// The system writes this for an adapter address it does not have.
+constexpr std::string_view kNoAddress = "0.0.0.0";
+
 // The whole text must be a decimal integer; anything else is no figure.
-std::optional<std::int64_t> DecimalFigure(std::string_view text) {
+Json Figure(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
+        return nullptr;
     }
     return value;
 }
 
-void Figure(JsonWriter& json, std::string_view key, std::string_view text) {
-    json.Key(key);
-    if (const auto value = DecimalFigure(text)) {
-        json.Integer(*value);
-    } else {
-        json.Null();
+Json TextOrNull(std::string_view text) { return text.empty() ? Json(nullptr) : Json(std::string(text)); }
+
+Json AddressOrNull(std::string_view text) { return text == kNoAddress ? Json(nullptr) : TextOrNull(text); }
+
+template <typename T>
+Json OptionalOrNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+// Raw bytes cannot be JSON text, so they travel as upper-case hexadecimal.
+Json Hexadecimal(std::string_view bytes) {
+    if (bytes.empty()) {
+        return nullptr;
     }
-}
-
-void Text(JsonWriter& json, std::string_view key, std::string_view value) {
-    json.Key(key);
-    json.String(value);
-}
-
-void WriteProcessor(JsonWriter& json, const Processor& processor) {
-    json.Key("processor");
-    json.BeginObject();
-    Text(json, "name", processor.name);
-    Text(json, "identifier", processor.identifier);
-    Text(json, "vendor", processor.vendor);
-    Text(json, "summary", processor.summary);
-    json.EndObject();
-}
-
-void WriteMemory(JsonWriter& json, const Memory& memory) {
-    json.Key("memory");
-    json.BeginObject();
-    Text(json, "unit", "KiB");
-    Figure(json, "total", memory.total);
-    Figure(json, "available", memory.available);
-    Figure(json, "used", memory.used);
-    json.EndObject();
-}
-
-void WriteDisk(JsonWriter& json, const Disk& disk) {
-    json.BeginObject();
-    json.Key("number");
-    json.Integer(disk.number);
-    json.Key("identified");
-    json.Boolean(disk.identified);
-    for (const auto& [key, value] : {std::pair{"model", &disk.model}, std::pair{"serial", &disk.serial}}) {
-        json.Key(key);
-        if (disk.identified) {
-            json.String(*value);
-        } else {
-            json.Null();
-        }
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0x0F];
     }
-    json.EndObject();
+    return out;
 }
 
-void WriteAdapter(JsonWriter& json, const Adapter& adapter) {
-    json.BeginObject();
-    json.Key("position");
-    json.Integer(adapter.position);
-    json.Key("reported");
-    json.Boolean(adapter.reported);
-    Text(json, "name", adapter.name);
-    Text(json, "description", adapter.description);
-    Text(json, "hardwareAddress", adapter.hardwareAddress);
-    Text(json, "ipAddress", adapter.ipAddress);
-    Text(json, "subnetMask", adapter.subnetMask);
-    Text(json, "gateway", adapter.gateway);
-    Text(json, "type", adapter.type);
-    json.EndObject();
+Json LibraryObject(const LibraryIdentity& library) {
+    return {{"file", TextOrNull(library.file)},
+            {"soname", OptionalOrNull(library.soname)},
+            {"version", OptionalOrNull(library.version)}};
+}
+
+Json ProcessorObject(const Processor& processor) {
+    const SummaryGloss gloss = GlossSummary(processor.summaryGbk);
+    return {{"name", TextOrNull(processor.name)},
+            {"identifier", TextOrNull(processor.identifier)},
+            {"vendor", TextOrNull(processor.vendor)},
+            {"summary", TextOrNull(processor.summary)},
+            {"summaryGbk", Hexadecimal(processor.summaryGbk)},
+            {"mhz", OptionalOrNull(gloss.mhz)},
+            {"coreClass", OptionalOrNull(gloss.coreClass)}};
+}
+
+Json MemoryObject(const Memory& memory) {
+    return {{"unit", "KiB"},
+            {"total", Figure(memory.total)},
+            {"available", Figure(memory.available)},
+            {"used", Figure(memory.used)}};
+}
+
+Json DiskObject(const Disk& disk) {
+    return {{"number", disk.number},
+            {"identified", disk.identified},
+            {"model", TextOrNull(disk.model)},
+            {"serial", TextOrNull(disk.serial)}};
+}
+
+Json AdapterObject(const Adapter& adapter) {
+    const AdapterTypeGloss gloss = GlossAdapterType(adapter.typeGbk);
+    return {{"position", adapter.position},
+            {"reported", adapter.reported},
+            {"name", TextOrNull(adapter.name)},
+            {"description", TextOrNull(adapter.description)},
+            {"hardwareAddress", TextOrNull(adapter.hardwareAddress)},
+            {"ipAddress", AddressOrNull(adapter.ipAddress)},
+            {"subnetMask", AddressOrNull(adapter.subnetMask)},
+            {"gateway", AddressOrNull(adapter.gateway)},
+            {"type", TextOrNull(adapter.type)},
+            {"typeGbk", Hexadecimal(adapter.typeGbk)},
+            {"typeCode", OptionalOrNull(gloss.code)},
+            {"typeName", OptionalOrNull(gloss.english)}};
 }
 
 }  // namespace
 
-std::string FormatJson(const Inventory& inventory) {
-    JsonWriter json;
-    json.BeginObject();
-    Text(json, "computerName", inventory.computerName);
-    Text(json, "userName", inventory.userName);
-    Text(json, "ipAddress", inventory.ipAddress);
-    WriteProcessor(json, inventory.processor);
-    WriteMemory(json, inventory.memory);
-
-    json.Key("diskCount");
-    json.Integer(inventory.diskCount);
-    json.Key("disks");
-    json.BeginArray();
+nlohmann::ordered_json InventoryDocument(const Inventory& inventory) {
+    Json disks = Json::array();
     for (const Disk& disk : inventory.disks) {
-        WriteDisk(json, disk);
+        disks.push_back(DiskObject(disk));
     }
-    json.EndArray();
-
-    json.Key("adapterCount");
-    json.Integer(inventory.adapterCount);
-    json.Key("adapters");
-    json.BeginArray();
+    Json adapters = Json::array();
     for (const Adapter& adapter : inventory.adapters) {
-        WriteAdapter(json, adapter);
+        adapters.push_back(AdapterObject(adapter));
     }
-    json.EndArray();
-    json.EndObject();
-    return json.text();
+    return {{"schemaVersion", kSchemaVersion},
+            {"toolVersion", ToolVersion()},
+            {"library", LibraryObject(inventory.library)},
+            {"computerName", TextOrNull(inventory.computerName)},
+            {"userName", TextOrNull(inventory.userName)},
+            {"ipAddress", TextOrNull(inventory.ipAddress)},
+            {"processor", ProcessorObject(inventory.processor)},
+            {"memory", MemoryObject(inventory.memory)},
+            {"diskCount", inventory.diskCount},
+            {"disks", disks},
+            {"adapterCount", inventory.adapterCount},
+            {"adapters", adapters}};
+}
+
+std::string FormatJson(const Inventory& inventory) {
+    // Every text is UTF-8 already; replacing is a guard, never a throw.
+    return InventoryDocument(inventory).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::optional<std::string> FormatField(const Inventory& inventory, std::string_view name) {
+    std::string pointer;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        const std::size_t dot = std::min(name.find('.', at), name.size());
+        const std::string_view part = name.substr(at, dot - at);
+        if (part.empty()) {
+            return std::nullopt;
+        }
+        pointer += "/";
+        for (const char c : part) {
+            pointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+        }
+        at = dot + 1;
+    }
+    const Json document = InventoryDocument(inventory);
+    const Json::json_pointer path(pointer);
+    if (!document.contains(path)) {
+        return std::nullopt;
+    }
+    const Json& value = document.at(path);
+    if (value.is_null()) {
+        return std::string();
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace kelvoran::inventory

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "charset.h"
+
 namespace kelvoran::inventory {
 
 // Texts the system produced (names, descriptions, the processor's registry
@@ -15,7 +17,14 @@ std::string SystemTextToUtf8(std::string_view text);
 // 936, on every system.
 std::string LabelToUtf8(std::string_view gbk);
 
-// Makes what the program writes to its standard output show as UTF-8.
-void PrepareUtf8Output();
+// UTF-8 text as GBK bytes; a character GBK has no code for becomes '?'.
+std::string Utf8ToGbk(std::string_view utf8);
+
+// Standard output takes bytes as they are written, with no translation of
+// line ends.
+void PrepareOutput();
+
+// The character set the terminal shows standard output in.
+Charset TerminalCharset();
 
 }  // namespace kelvoran::inventory

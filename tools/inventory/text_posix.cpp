@@ -1,7 +1,9 @@
 // Text conversion with iconv, for systems whose own texts are UTF-8.
 #include <errno.h>
 #include <iconv.h>
+#include <langinfo.h>
 
+#include <algorithm>
 #include <array>
 
 #include "text.h"
@@ -26,9 +28,10 @@ public:
 
     bool usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts the whole text; a byte that does not start a valid character
-    // becomes U+FFFD and conversion goes on after it.
-    std::string Convert(std::string_view text) const {
+    // Converts the whole text; input that cannot be converted is replaced
+    // and conversion goes on after it. skip says how many bytes to pass over.
+    template <typename Skip>
+    std::string Convert(std::string_view text, std::string_view replacement, Skip skip) const {
         std::string out;
         char* in = const_cast<char*>(text.data());  // iconv's interface is not const-correct
         std::size_t inLeft = text.size();
@@ -40,10 +43,11 @@ public:
             const int error = errno;
             out.append(chunk.data(), chunk.size() - outLeft);
             if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
-                // EILSEQ or EINVAL: an invalid or incomplete sequence.
-                out += kReplacement;
-                ++in;
-                --inLeft;
+                // EILSEQ or EINVAL: an invalid, unconvertible or incomplete sequence.
+                const std::size_t skipped = std::min(inLeft, skip(std::string_view(in, inLeft)));
+                out += replacement;
+                in += skipped;
+                inLeft -= skipped;
             }
         }
         return out;
@@ -52,6 +56,10 @@ public:
 private:
     iconv_t descriptor_;
 };
+
+std::size_t OneByte(std::string_view) { return 1; }
+
+std::size_t OneCharacter(std::string_view utf8) { return Utf8LengthAt(utf8, 0); }
 
 }  // namespace
 
@@ -63,9 +71,21 @@ std::string LabelToUtf8(std::string_view gbk) {
         // Without a GBK converter the ASCII part still reads right.
         return ValidUtf8(gbk);
     }
-    return converter.Convert(gbk);
+    return converter.Convert(gbk, kReplacement, OneByte);
 }
 
-void PrepareUtf8Output() {}
+std::string Utf8ToGbk(std::string_view utf8) {
+    const Converter converter("GBK", "UTF-8");
+    const std::string valid = ValidUtf8(utf8);
+    if (!converter.usable()) {
+        return Encoded(Charset::Ascii, valid);
+    }
+    return converter.Convert(valid, "?", OneCharacter);
+}
+
+void PrepareOutput() {}
+
+// The caller has set the locale from the environment.
+Charset TerminalCharset() { return CharsetFromCodeset(::nl_langinfo(CODESET)); }
 
 }  // namespace kelvoran::inventory

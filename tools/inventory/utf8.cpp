@@ -79,6 +79,11 @@ std::string ValidUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t Utf8LengthAt(std::string_view text, std::size_t at) {
+    const std::size_t length = DecodeAt(text, at).length;
+    return length != 0 ? length : 1;
+}
+
 std::size_t DisplayWidth(std::string_view utf8) {
     std::size_t width = 0;
     std::size_t at = 0;

@@ -13,6 +13,10 @@ namespace kelvoran::inventory {
 // sequences cut short) replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
+// Bytes of the well-formed sequence that starts at text[at], or 1 for a byte
+// that starts none.
+std::size_t Utf8LengthAt(std::string_view text, std::size_t at);
+
 // Columns a well-formed UTF-8 text takes in a terminal: East Asian wide
 // characters, such as the library's Chinese labels, take two.
 std::size_t DisplayWidth(std::string_view utf8);

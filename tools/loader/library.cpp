@@ -6,7 +6,9 @@ namespace kelvoran::loader {
 
 const char* LibraryFileName() { return KELVORAN_LIBRARY_FILE; }
 
-Library::Library(const std::string& path) : path_(path) {
+Library::Library(const std::string& path) : Library(path, Lookup::File) {}
+
+Library::Library(const std::string& path, Lookup lookup) : path_(path), lookup_(lookup) {
     Open();
     if (loaded()) {
         ResolveExports();

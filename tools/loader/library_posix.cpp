@@ -26,11 +26,18 @@ std::string ExecutableFolder() {
     return executable.substr(0, executable.find_last_of('/'));
 }
 
-std::string DefaultLibraryPath() { return ExecutableFolder() + "/" + LibraryFileName(); }
+Library Library::Default() {
+    const std::string besideProgram = ExecutableFolder() + "/" + LibraryFileName();
+    if (::access(besideProgram.c_str(), F_OK) == 0) {
+        return Library(besideProgram, Lookup::File);
+    }
+    return Library(LibraryFileName(), Lookup::Search);
+}
 
 void Library::Open() {
     ::dlerror();
-    module_ = ::dlopen(AsFilePath(path_).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string name = lookup_ == Lookup::Search ? path_ : AsFilePath(path_);
+    module_ = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) {
         const char* reason = ::dlerror();
         failure_ = reason != nullptr ? reason : "dlopen failed";

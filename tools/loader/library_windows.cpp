@@ -42,7 +42,9 @@ std::string ExecutableFolder() {
     return executable.substr(0, executable.find_last_of("\\/"));
 }
 
-std::string DefaultLibraryPath() { return ExecutableFolder() + "\\" + LibraryFileName(); }
+// LoadLibraryA looks in the program's folder first anyway; the whole path
+// keeps the current folder and PATH out of it.
+Library Library::Default() { return Library(ExecutableFolder() + "\\" + LibraryFileName(), Lookup::File); }
 
 void Library::Open() {
     // A DLL that cannot be found must not bring up the system's error box.

@@ -4,21 +4,23 @@
 #
 #   RUNNER       the emulator's words joined by "|" (empty: run directly)
 #   PROGRAM      the program; ARGS its arguments joined by "|"
+#   ENV          VAR=VALUE settings joined by "|", for the program only
 #   NAME         base name of the .out and .err files kept in the working folder
-#   EXIT         zero or nonzero
+#   EXIT         the exit status expected
 #   STDERR_LINE  regular expression that the standard error, one line, must
 #                match; without it the standard error must be empty
 #   GOLDEN       file the standard output must equal, line endings aside
-#   CHECKER      json_check, run through RUNNER on the standard output with
-#                the EXPECTATIONS file
+#   CHECK        a command joined by "|" that must succeed; @OUT@ in it stands
+#                for the file holding the standard output
 
 string(REPLACE "|" ";" runner "${RUNNER}")
 string(REPLACE "|" ";" args "${ARGS}")
-set(out_file ${NAME}.out)
-set(err_file ${NAME}.err)
+string(REPLACE "|" ";" environment "${ENV}")
+set(out_file ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.out)
+set(err_file ${CMAKE_CURRENT_BINARY_DIR}/${NAME}.err)
 
 execute_process(
-  COMMAND ${runner} ${PROGRAM} ${args}
+  COMMAND ${CMAKE_COMMAND} -E env ${environment} ${runner} ${PROGRAM} ${args}
   INPUT_FILE /dev/null
   OUTPUT_FILE ${out_file}
   ERROR_FILE ${err_file}
@@ -27,10 +29,8 @@ execute_process(
 file(READ ${err_file} err)
 string(REPLACE "\r" "" err "${err}")
 
-if(EXIT STREQUAL "zero" AND NOT status EQUAL 0)
-  message(FATAL_ERROR "exited with ${status}, expected 0; standard error:\n${err}")
-elseif(EXIT STREQUAL "nonzero" AND (status EQUAL 0 OR NOT status MATCHES "^[0-9]+$"))
-  message(FATAL_ERROR "ended with '${status}', expected a non-zero exit status")
+if(NOT status STREQUAL "${EXIT}")
+  message(FATAL_ERROR "ended with '${status}', expected exit status ${EXIT}; standard error:\n${err}")
 endif()
 
 if(DEFINED STDERR_LINE)
@@ -54,9 +54,11 @@ if(DEFINED GOLDEN)
   endif()
 endif()
 
-if(DEFINED CHECKER)
+if(DEFINED CHECK)
+  string(REPLACE "@OUT@" "${out_file}" check "${CHECK}")
+  string(REPLACE "|" ";" check "${check}")
   execute_process(
-    COMMAND ${runner} ${CHECKER} ${out_file} ${EXPECTATIONS}
+    COMMAND ${check}
     INPUT_FILE /dev/null
     OUTPUT_FILE ${NAME}.check
     ERROR_FILE ${NAME}.check

@@ -50,17 +50,6 @@ void KELVORAN_CALL GetCPUInfo(ProcessorBuffer* buffer) {
     Put(buffer->summary, "800 MHz \xB5\xA5\xBA\xCB");  // single core
 }
 
-// Drive 0 is identified; drive 1 is left as the host gave it, as a drive
-// without SMART is.
-int32_t KELVORAN_CALL GetHardDiskNum(void) { return 2; }
-
-void KELVORAN_CALL GetHardDiskInfo(DiskRecord* record) {
-    if (record->driveNumber == 0) {
-        Put(record->model, "FIXTURE-SSD-512");
-        Put(record->serial, "FX0000000001");
-    }
-}
-
 void KELVORAN_CALL GetMemoryInfo(MemoryBuffer* buffer) {
     Put(buffer->total, "4194304");
     Put(buffer->available, "1048575");

@@ -28,6 +28,7 @@ TEST(LabelToUtf8, ConvertsEveryLabelTheLibraryWrites) {
         {"FDDI", "FDDI"},
         {"800 MHz \xB5\xA5\xBA\xCB", "800 MHz 单核"},
         {"1995 MHz \xCB\xAB\xBA\xCB", "1995 MHz 双核"},
+        {"2600 MHz \xB6\xE0\xBA\xCB", "2600 MHz 多核"},
         {"CPU\xD0\xC5\xCF\xA2\xB4\xED\xCE\xF3", "CPU信息错误"},
         {"", ""},
     };

@@ -13,11 +13,10 @@ namespace kelvoran::loader {
 // Whatever a name resolves to, before it is cast to its real type.
 using AnyFunction = void (*)();
 
-// The library's file name on this system, and where a host program looks
-// for it when it is given no path: beside its own executable.
+// The library's file name on this system (on Linux its SONAME, the name the
+// dynamic linker knows it by), and the folder of the running program.
 const char* LibraryFileName();
 std::string ExecutableFolder();
-std::string DefaultLibraryPath();
 
 // One pointer for each export, null when the library lacks the name.
 struct Exports {
@@ -33,6 +32,11 @@ struct Exports {
 class Library {
 public:
     explicit Library(const std::string& path);
+    // The library as a host program finds it when it is given no path: the
+    // copy beside its own executable, as a build tree has it, or else, where
+    // the system has a dynamic linker that searches, the installed library
+    // by its SONAME.
+    static Library Default();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
     ~Library();
@@ -59,12 +63,17 @@ public:
     }
 
 private:
+    // A file, or a name the system's dynamic linker searches for.
+    enum class Lookup { File, Search };
+    Library(const std::string& path, Lookup lookup);
+
     void Open();
     void Close();
     void ResolveExports();
     AnyFunction FindLoaded(const char* name) const;
 
     std::string path_;
+    Lookup lookup_ = Lookup::File;
     void* module_ = nullptr;
     std::string failure_;  // why the file did not open, as the system puts it
     Exports exports_;

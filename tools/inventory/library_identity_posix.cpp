@@ -1,0 +1,68 @@
+// The loaded file found by dladdr1, its SONAME read from the dynamic section
+// the dynamic linker has already mapped.
+#include <dlfcn.h>
+#include <link.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "library_identity.h"
+
+namespace kelvoran::inventory {
+
+namespace {
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::string RealFileName(const char* path) {
+    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path, nullptr), &::free);
+    return BaseName(resolved ? resolved.get() : path);
+}
+
+std::optional<std::string> SharedObjectName(const link_map& map) {
+    const ElfW(Dyn)* dynamic = map.l_ld;
+    if (dynamic == nullptr) {
+        return std::nullopt;
+    }
+    ElfW(Addr) strings = 0;
+    std::optional<ElfW(Xword)> name;
+    for (; dynamic->d_tag != DT_NULL; ++dynamic) {
+        if (dynamic->d_tag == DT_STRTAB) {
+            strings = dynamic->d_un.d_ptr;
+        } else if (dynamic->d_tag == DT_SONAME) {
+            name = dynamic->d_un.d_val;
+        }
+    }
+    if (!name || strings == 0) {
+        return std::nullopt;
+    }
+    // glibc relocates DT_STRTAB in place on most architectures; where it
+    // does not, the entry is still relative to the load address.
+    if (strings < map.l_addr) {
+        strings += map.l_addr;
+    }
+    return std::string(reinterpret_cast<const char*>(strings + *name));
+}
+
+}  // namespace
+
+LibraryIdentity IdentifyLibrary(void (*anyExport)()) {
+    Dl_info info{};
+    link_map* map = nullptr;
+    if (::dladdr1(reinterpret_cast<void*>(anyExport), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+        info.dli_fname == nullptr) {
+        return {};
+    }
+    LibraryIdentity identity;
+    identity.file = RealFileName(info.dli_fname);
+    if (map != nullptr) {
+        identity.soname = SharedObjectName(*map);
+    }
+    identity.version = VersionFromSharedObjectName(identity.file);
+    if (!identity.version && identity.soname) {
+        identity.version = VersionFromSharedObjectName(*identity.soname);
+    }
+    return identity;
+}
+
+}  // namespace kelvoran::inventory

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "command_line.h"
+
+namespace kelvoran::inventory {
+namespace {
+
+TEST(ParseCommandLine, TakesEachOptionInBothSpellings) {
+    const ParsedCommandLine parsed = ParseCommandLine(
+        {"--format", "prometheus", "--field=memory.total", "--sanitize", "--library", "x.so", "--version"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.format, Format::Prometheus);
+    EXPECT_EQ(parsed.options.field, "memory.total");
+    EXPECT_TRUE(parsed.options.sanitize);
+    EXPECT_EQ(parsed.options.library, "x.so");
+    EXPECT_TRUE(parsed.options.version);
+
+    EXPECT_EQ(ParseCommandLine({"--format=json"}).options.format, Format::Json);
+    EXPECT_EQ(ParseCommandLine({"--format=prometheus", "--json"}).options.format, Format::Json);  // the last wins
+    EXPECT_EQ(ParseCommandLine({}).options.format, Format::Table);
+}
+
+TEST(ParseCommandLine, RejectsWhatItCannotUse) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--jsn"}, "unknown argument '--jsn' (see --help)"},
+        {{"--format"}, "--format needs table, json or prometheus"},
+        {{"--format="}, "--format needs table, json or prometheus"},
+        {{"--format", "xml"}, "unknown format 'xml' (table, json or prometheus)"},
+        {{"--field"}, "--field needs a name"},
+        {{"--library="}, "--library needs a path"},
+        {{"--library", "a.so", "--library"}, "--library needs a path"},
+        {{"--json", "extra"}, "unknown argument 'extra' (see --help)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseCommandLine(c.arguments).error, c.error) << c.arguments.front();
+    }
+}
+
+TEST(UsageText, ListsEveryExitStatus) {
+    const std::string usage = UsageText("libkelvoran.so");
+    for (const char* line :
+         {"  0  the inventory was printed", "  2  usage error", "  3  the library could not be loaded",
+          "  4  the library lacks one of its nine names", "  5  the output could not be written"}) {
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace kelvoran::inventory
