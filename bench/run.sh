@@ -101,10 +101,20 @@ print(f"\nkelvoran-inventory --json: {kelvoran * 1e3:.2f} ms (median)")
 goals = {"kelvoran_minimal_inventory": ("slower than", 1.3), "psutil_inventory.py": ("faster than", 25),
          "lshw": ("faster than", 60)}
 for name in names[1:]:
-    ratio = kelvoran / results[name] if "minimal" in name or "empty" in name else results[name] / kelvoran
-    relation = "slower than" if "minimal" in name or "empty" in name else "faster than"
+    # Said the way round that gives a ratio of at least 1.
+    faster = results[name] >= kelvoran
+    relation = "faster than" if faster else "slower than"
+    ratio = results[name] / kelvoran if faster else kelvoran / results[name]
     goal = next((g for key, g in goals.items() if key in name), None)
-    judged = "" if goal is None else f" (goal {goal[1]}: {'met' if (ratio <= goal[1]) == (relation == 'slower than') else 'not met'})"
+    if goal is None:
+        judged = ""
+    else:
+        wanted, bound = goal
+        # At most `bound` times slower, or at least `bound` times faster.
+        met = (faster or ratio <= bound) if wanted == "slower than" else (faster and ratio >= bound)
+        judged = f" (goal: at most {bound} times slower)" if wanted == "slower than" else \
+            f" (goal: at least {bound} times faster)"
+        judged = judged[:-1] + f": {'met' if met else 'not met'})"
     print(f"  {ratio:6.2f} times {relation} {name}: {results[name] * 1e3:.2f} ms{judged}")
 PY
 }
