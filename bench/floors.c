@@ -275,8 +275,24 @@ int floor_memory(unsigned long long* total, unsigned long long* available) {
     return 0;
 }
 
-/* Lists /sys/block; calls visit(name) for each disk that is not virtual
- * and not optical, in the listing's order, until it returns nonzero. */
+/* Whether the disk's `hidden` attribute reads 1: the per-controller paths
+ * of a multipath NVMe namespace, which are no drives. */
+static int is_hidden(int directory, const char* name) {
+    char path[300];
+    char value[8] = "";
+    snprintf(path, sizeof(path), "%s/hidden", name);
+    int fd = openat(directory, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    ssize_t got = read(fd, value, sizeof(value));
+    close(fd);
+    return got > 0 && value[0] == '1';
+}
+
+/* Lists /sys/block; calls visit(name) for each disk that is not virtual,
+ * not optical and not hidden, in the listing's order, until it returns
+ * nonzero. */
 static int each_disk(int (*visit)(const char*, void*), void* context) {
     DIR* listing = opendir("/sys/block");
     if (listing == NULL) {
@@ -291,7 +307,8 @@ static int each_disk(int (*visit)(const char*, void*), void* context) {
         }
         ssize_t length = readlinkat(dirfd(listing), entry->d_name, target, sizeof(target) - 1);
         target[length > 0 ? length : 0] = '\0';
-        if (strstr(target, "/devices/virtual/") == NULL && strncmp(entry->d_name, "sr", 2) != 0) {
+        if (strstr(target, "/devices/virtual/") == NULL && strncmp(entry->d_name, "sr", 2) != 0 &&
+            !is_hidden(dirfd(listing), entry->d_name)) {
             stopped = visit(entry->d_name, context);
         }
     }

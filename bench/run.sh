@@ -10,7 +10,8 @@
 #      minimal C program, an empty C++ program and the installed peers;
 #   6. the system calls of one kelvoran-inventory --json and of the minimal
 #      program, counted by strace.
-# Installs the packages of bench/packages.txt that are missing first.
+# Installs first what it needs and lacks: the run, test and bench sections
+# of scripts/debian-packages.txt.
 set -euo pipefail
 
 bench="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,44 +25,9 @@ minimal="$build/bench/kelvoran_minimal_inventory"
 empty="$build/bench/kelvoran_empty_program"
 python=/usr/bin/python3
 
-as_root() {
-    if [[ "$(id -u)" -eq 0 ]]; then
-        "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
-    else
-        echo "bench: installing packages needs root, and there is no sudo" >&2
-        return 1
-    fi
-}
-
-# apt and dpkg take a lock that another install may hold for a while.
-apt_get() {
-    local attempt
-    for attempt in 1 2 3 4 5 6 7 8 9 10; do
-        if as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60 "$@" </dev/null; then
-            return 0
-        fi
-        echo "bench: apt-get failed (attempt $attempt), retrying" >&2
-        sleep 10
-    done
-    return 1
-}
-
-install_packages() {
-    local missing=() package
-    while read -r package; do
-        [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" == "install ok installed" ]] || missing+=("$package")
-    done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$bench/packages.txt" | grep -v '^$')
-    if [[ ${#missing[@]} -gt 0 ]]; then
-        echo "bench: installing ${missing[*]}" >&2
-        apt_get update -q
-        apt_get install -y -q "${missing[@]}"
-    fi
-}
-
 build_all() {
-    "$root/scripts/setup-machine.sh"
+    # The Linux tree builds its benchmarks with the test section's packages.
+    "$root/scripts/setup-machine.sh" run test bench
     cmake --preset linux >/dev/null
     cmake --build --preset linux -j "${KELVORAN_BENCH_JOBS:-6}" --target kelvoran_benchmarks kelvoran-inventory \
         kelvoran_minimal_inventory kelvoran_empty_program >/dev/null
@@ -135,10 +101,20 @@ print(f"\nkelvoran-inventory --json: {kelvoran * 1e3:.2f} ms (median)")
 goals = {"kelvoran_minimal_inventory": ("slower than", 1.3), "psutil_inventory.py": ("faster than", 25),
          "lshw": ("faster than", 60)}
 for name in names[1:]:
-    ratio = kelvoran / results[name] if "minimal" in name or "empty" in name else results[name] / kelvoran
-    relation = "slower than" if "minimal" in name or "empty" in name else "faster than"
+    # Said the way round that gives a ratio of at least 1.
+    faster = results[name] >= kelvoran
+    relation = "faster than" if faster else "slower than"
+    ratio = results[name] / kelvoran if faster else kelvoran / results[name]
     goal = next((g for key, g in goals.items() if key in name), None)
-    judged = "" if goal is None else f" (goal {goal[1]}: {'met' if (ratio <= goal[1]) == (relation == 'slower than') else 'not met'})"
+    if goal is None:
+        judged = ""
+    else:
+        wanted, bound = goal
+        # At most `bound` times slower, or at least `bound` times faster.
+        met = (faster or ratio <= bound) if wanted == "slower than" else (faster and ratio >= bound)
+        judged = f" (goal: at most {bound} times slower)" if wanted == "slower than" else \
+            f" (goal: at least {bound} times faster)"
+        judged = judged[:-1] + f": {'met' if met else 'not met'})"
     print(f"  {ratio:6.2f} times {relation} {name}: {results[name] * 1e3:.2f} ms{judged}")
 PY
 }
@@ -156,7 +132,6 @@ system_calls() {
 }
 
 main() {
-    install_packages
     build_all
     mkdir -p "$results"
     {

@@ -38,7 +38,7 @@ constexpr REGSAM kMaximumAllowed = 0x02000000;
 
 }  // namespace
 
-HostSystem::HostSystem() : processorKey_(kProcessorKeyPath, linux_layer::ReadProcessorValues) {}
+HostSystem::HostSystem() = default;
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
@@ -103,20 +103,28 @@ HGLOBAL HostSystem::GlobalFree(HGLOBAL block) {
     return nullptr;
 }
 
+// Made on the first registry call: most exports never ask for the key.
+linux_layer::ReadOnlyKey& HostSystem::processorKey() {
+    if (!processorKey_) {
+        processorKey_.emplace(kProcessorKeyPath, linux_layer::ReadProcessorValues);
+    }
+    return *processorKey_;
+}
+
 LONG HostSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-    return processorKey_.Open(key, subKey, kMaximumAllowed, result);
+    return processorKey().Open(key, subKey, kMaximumAllowed, result);
 }
 
 LONG HostSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
-    return processorKey_.Open(key, subKey, desired, result);
+    return processorKey().Open(key, subKey, desired, result);
 }
 
 LONG HostSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                   LPDWORD dataSize) {
-    return processorKey_.Query(key, valueName, reserved, type, data, dataSize);
+    return processorKey().Query(key, valueName, reserved, type, data, dataSize);
 }
 
-LONG HostSystem::RegCloseKey(HKEY key) { return processorKey_.Close(key); }
+LONG HostSystem::RegCloseKey(HKEY key) { return processorKey().Close(key); }
 
 void HostSystem::GetSystemInfo(LPSYSTEM_INFO info) { linux_layer::FillSystemInfo(*info); }
 

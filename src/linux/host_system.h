@@ -13,6 +13,7 @@
 // query and the read.
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include "drives/operations.h"
@@ -55,9 +56,11 @@ public:
     char* inet_ntoa(in_addr address) override;
 
 private:
+    linux_layer::ReadOnlyKey& processorKey();
+
     linux_layer::PhysicalDrives drives_;
     linux_layer::CallAdapters adapters_;
-    linux_layer::ReadOnlyKey processorKey_;
+    std::optional<linux_layer::ReadOnlyKey> processorKey_;
     linux_layer::SocketLibrary sockets_;
     std::set<void*> blocks_;
 };

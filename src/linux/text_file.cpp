@@ -17,6 +17,9 @@ constexpr std::size_t kPage = 4096;
 
 KernelTextFile::KernelTextFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
 
+KernelTextFile::KernelTextFile(int directoryFd, const char* path)
+    : fd_(::openat(directoryFd, path, O_RDONLY | O_CLOEXEC)) {}
+
 KernelTextFile::~KernelTextFile() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -45,13 +48,19 @@ std::optional<std::string> ReadTextFile(const char* path) {
     }
     std::string text;
     text.reserve(kPage);
-    while (!file.atEnd()) {
+    while (true) {
         const std::size_t room = text.capacity() - text.size();
-        if (!file.ReadMore(text, room > 0 ? room : text.capacity())) {
+        const std::size_t asked = room > 0 ? room : text.capacity();
+        const std::size_t before = text.size();
+        if (!file.ReadMore(text, asked)) {
             return std::nullopt;
         }
+        // A short read is the end: these files are written whole by the
+        // read at their start, so asking again would only read nothing.
+        if (text.size() - before < asked) {
+            return text;
+        }
     }
-    return text;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -13,6 +13,9 @@ namespace kelvoran::linux_layer {
 class KernelTextFile {
 public:
     explicit KernelTextFile(const char* path);
+    // The file at `path` relative to the open directory `directoryFd`,
+    // which saves walking the directory's own path again.
+    KernelTextFile(int directoryFd, const char* path);
     KernelTextFile(const KernelTextFile&) = delete;
     KernelTextFile& operator=(const KernelTextFile&) = delete;
     ~KernelTextFile();
@@ -29,7 +32,9 @@ private:
     bool atEnd_ = false;
 };
 
-// The file's whole contents, or none when it cannot be opened or read.
+// The whole contents of a file the kernel writes whole on a read from its
+// start (a sysfs attribute, a single-record /proc file such as meminfo):
+// one read when it fits a page. None when it cannot be opened or read.
 std::optional<std::string> ReadTextFile(const char* path);
 inline std::optional<std::string> ReadTextFile(const std::string& path) { return ReadTextFile(path.c_str()); }
 

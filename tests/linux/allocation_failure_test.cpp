@@ -77,8 +77,11 @@ int OpenDescriptors() {
 
 // Runs `call` with the n-th allocation failing, for n = 1, 2, ... until a
 // call allocates fewer than n times; `check` runs after each call, with the
-// failure disarmed, and is told whether the call met it.
-void WalkFailingAllocations(const std::function<void()>& call, const std::function<void(bool)>& check) {
+// failure disarmed, and is told whether the call met it. A call that makes
+// no allocation at all proves nothing here, unless `mayNotAllocate` says it
+// is allowed to (then the one unmet run checks its whole answer).
+void WalkFailingAllocations(const std::function<void()>& call, const std::function<void(bool)>& check,
+                            bool mayNotAllocate = false) {
     const int descriptors = OpenDescriptors();
     for (std::size_t n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
@@ -97,8 +100,9 @@ void WalkFailingAllocations(const std::function<void()>& call, const std::functi
         check(met);
         EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
         if (!met || ::testing::Test::HasFailure()) {
-            // A call that never allocates would prove nothing here.
-            EXPECT_GT(n, 1u) << "the call made no allocation";
+            if (!mayNotAllocate) {
+                EXPECT_GT(n, 1u) << "the call made no allocation";
+            }
             return;
         }
     }
@@ -182,6 +186,8 @@ TEST(AllocationFailure, CountsAreZeroOrTheFullCount) {
     }
 }
 
+// The host and user names may be answered without any allocation; the
+// other tests of this file prove that failing allocations are seen.
 TEST(AllocationFailure, TextsAreEmptyOrTheFullText) {
     for (const auto exported : {GetHostName, GetCurUserName, GetIP}) {
         const std::string full = exported();
@@ -193,7 +199,8 @@ TEST(AllocationFailure, TextsAreEmptyOrTheFullText) {
                                    if (!met) {
                                        EXPECT_EQ(text, full);
                                    }
-                               });
+                               },
+                               true);
     }
 }
 

@@ -50,6 +50,10 @@ std::string Rendered(const Options& options, const Inventory& inventory) {
     case Format::Table:
         break;
     }
+    // Only the table is printed in the terminal's character set; JSON and
+    // Prometheus output are UTF-8 whatever the locale, so they skip loading
+    // it.
+    std::setlocale(LC_CTYPE, "");
     return FormatTable(inventory, TerminalCharset());
 }
 
@@ -79,7 +83,6 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_CTYPE, "");
     PrepareOutput();
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "kelvoran/labels.h"
 #include "text.h"
 #include "utf8.h"
 
@@ -61,11 +65,54 @@ std::size_t OneByte(std::string_view) { return 1; }
 
 std::size_t OneCharacter(std::string_view utf8) { return Utf8LengthAt(utf8, 0); }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct LabelTexts {
+    std::string_view gbk;
+    const char* utf8;
+};
+
+// Every text the library writes as a label, in both encodings.
+std::vector<LabelTexts> EveryLabel() {
+    std::vector<LabelTexts> every;
+    for (const labels::AdapterTypeLabel& label : labels::kAdapterTypeLabels) {
+        every.push_back({label.gbk, label.utf8});
+    }
+    every.push_back({labels::kUnlistedAdapterType.gbk, labels::kUnlistedAdapterType.utf8});
+    for (const labels::SummaryRow* row :
+         {&labels::kSingleCore, &labels::kDualCore, &labels::kMultiCore, &labels::kProcessorInformationError}) {
+        every.push_back({row->gbk, row->utf8});
+    }
+    return every;
+}
+
+// A label as the library writes it: one of its label texts, alone or after
+// ASCII (the clock rate before a summary row). Those have a UTF-8 text of
+// their own, so the common case needs no converter: loading glibc's GBK
+// module costs more than all the rest of the conversion.
+std::optional<std::string> KnownLabelToUtf8(std::string_view gbk) {
+    if (IsAscii(gbk)) {
+        return std::string(gbk);
+    }
+    for (const LabelTexts& label : EveryLabel()) {
+        const std::string_view prefix = gbk.substr(0, gbk.size() - std::min(gbk.size(), label.gbk.size()));
+        if (gbk.ends_with(label.gbk) && IsAscii(prefix)) {
+            return std::string(prefix) + label.utf8;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string SystemTextToUtf8(std::string_view text) { return ValidUtf8(text); }
 
 std::string LabelToUtf8(std::string_view gbk) {
+    if (auto known = KnownLabelToUtf8(gbk)) {
+        return *known;
+    }
     const Converter converter("UTF-8", "GBK");
     if (!converter.usable()) {
         // Without a GBK converter the ASCII part still reads right.

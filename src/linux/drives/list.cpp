@@ -1,7 +1,6 @@
 #include "drives/list.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kelvoran::linux_layer {
 
@@ -39,10 +38,13 @@ int CompareNumbers(std::string_view left, std::string_view right) {
     return left.compare(right);
 }
 
+// ASCII letters only, whatever the host's locale: the prefix is ASCII, and
+// a locale's toupper is a library call a character.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-    return text.size() == upper.size() && std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-           });
+    return text.size() == upper.size() &&
+           std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) { return AsciiUpper(a) == b; });
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace kelvoran::linux_layer {
 
 namespace {
 
+// "0\n" or "1\n".
+constexpr std::size_t kHiddenBytes = 8;
+
 struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
 };
@@ -37,10 +40,12 @@ std::string LinkTarget(int directoryFd, const char* directory, const char* name)
 }
 
 // The disk's `hidden` attribute reads "1" for the per-controller paths of a
-// multipath NVMe namespace.
-bool IsHidden(const char* directory, const char* name) {
-    const std::optional<std::string> hidden = ReadTextFile(std::string(directory) + "/" + name + "/hidden");
-    return hidden && hidden->starts_with('1');
+// multipath NVMe namespace. Opened relative to the listing, and read once:
+// sysfs writes an attribute whole on the first read.
+bool IsHidden(int directoryFd, const char* name) {
+    KernelTextFile file(directoryFd, (std::string(name) + "/hidden").c_str());
+    std::string hidden;
+    return file.ReadMore(hidden, kHiddenBytes) && hidden.starts_with('1');
 }
 
 }  // namespace
@@ -60,7 +65,7 @@ std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
         // Only a disk the rule would otherwise keep needs its attribute:
         // opening a sysfs attribute costs several system calls' time, and
         // a machine may list dozens of loop devices.
-        block.hidden = IsPhysicalDrive(block) && IsHidden(directory, entry->d_name);
+        block.hidden = IsPhysicalDrive(block) && IsHidden(directoryFd, entry->d_name);
         entries.push_back(std::move(block));
     }
     return entries;

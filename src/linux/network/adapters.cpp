@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "dotted_address.h"
 
@@ -142,12 +143,11 @@ UINT AdapterTypeOf(unsigned hardwareType, bool wireless) {
 
 bool IsListedLink(const LinkFacts& link) { return !IsLoopback(link) && link.index > 0; }
 
-std::vector<AdapterFacts> CollectAdapters(const std::vector<LinkFacts>& links,
-                                          const std::vector<Ipv4AddressFacts>& addresses,
+std::vector<AdapterFacts> CollectAdapters(std::vector<LinkFacts> links, const std::vector<Ipv4AddressFacts>& addresses,
                                           const std::vector<DefaultRouteFacts>& routes) {
-    std::vector<const LinkFacts*> listed;
+    std::vector<LinkFacts*> listed;
     listed.reserve(links.size());
-    for (const LinkFacts& link : links) {
+    for (LinkFacts& link : links) {
         if (IsListedLink(link)) {
             listed.push_back(&link);
         }
@@ -159,14 +159,16 @@ std::vector<AdapterFacts> CollectAdapters(const std::vector<LinkFacts>& links,
 
     std::vector<AdapterFacts> adapters;
     adapters.reserve(listed.size());
-    for (const LinkFacts* link : listed) {
+    for (LinkFacts* link : listed) {
         AdapterFacts adapter;
         adapter.index = static_cast<DWORD>(link->index);
-        adapter.name = link->name;
-        adapter.description = link->driver.empty() ? link->name : link->driver;
-        adapter.address = link->address;
+        adapter.description = link->driver.empty() ? link->name : std::move(link->driver);
+        adapter.name = std::move(link->name);
+        adapter.address = std::move(link->address);
         adapter.type = AdapterTypeOf(link->hardwareType, link->wireless);
-        for (const Ipv4AddressFacts& entry : EntriesOf(link->index, addressesByIndex)) {
+        const auto linkAddresses = EntriesOf(link->index, addressesByIndex);
+        adapter.ipv4.reserve(linkAddresses.size());
+        for (const Ipv4AddressFacts& entry : linkAddresses) {
             adapter.ipv4.emplace_back(entry.address, MaskOf(entry.prefixLength));
         }
         adapter.gateway = GatewayOf(EntriesOf(link->index, routesByIndex));

@@ -37,8 +37,7 @@ bool IsListedLink(const LinkFacts& link);
 // gateway is that of its default route with the lowest metric. The address
 // and route tables are ordered by index once and searched, so hundreds of
 // links cost little more each than two.
-std::vector<AdapterFacts> CollectAdapters(const std::vector<LinkFacts>& links,
-                                          const std::vector<Ipv4AddressFacts>& addresses,
+std::vector<AdapterFacts> CollectAdapters(std::vector<LinkFacts> links, const std::vector<Ipv4AddressFacts>& addresses,
                                           const std::vector<DefaultRouteFacts>& routes);
 
 // The bytes the chain needs: one entry an adapter and one IP_ADDR_STRING

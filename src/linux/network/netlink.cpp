@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace kelvoran::linux_layer {
 
@@ -44,7 +45,8 @@ void ForEachMessage(MessageBytes bytes, std::uint16_t type, Visit visit) {
     }
 }
 
-// Calls visit(type, payload) for each attribute in the bytes.
+// Calls visit(type, payload) for each attribute in the bytes; a visitor
+// that returns a bool ends the walk by returning false.
 template <typename Visit>
 void ForEachAttribute(MessageBytes bytes, Visit visit) {
     std::size_t offset = 0;
@@ -52,7 +54,14 @@ void ForEachAttribute(MessageBytes bytes, Visit visit) {
         if (attribute->rta_len < RTA_LENGTH(0) || attribute->rta_len > bytes.size() - offset) {
             return;
         }
-        visit(attribute->rta_type, bytes.subspan(offset + RTA_LENGTH(0), attribute->rta_len - RTA_LENGTH(0)));
+        const MessageBytes payload = bytes.subspan(offset + RTA_LENGTH(0), attribute->rta_len - RTA_LENGTH(0));
+        if constexpr (std::is_same_v<decltype(visit(attribute->rta_type, payload)), bool>) {
+            if (!visit(attribute->rta_type, payload)) {
+                return;
+            }
+        } else {
+            visit(attribute->rta_type, payload);
+        }
         offset += std::min<std::size_t>(RTA_ALIGN(attribute->rta_len), bytes.size() - offset);
     }
 }
@@ -102,12 +111,19 @@ std::vector<LinkFacts> ParseLinks(MessageBytes messages) {
         link.index = info->ifi_index;
         link.hardwareType = info->ifi_type;
         link.flags = info->ifi_flags;
+        // The name and address come early; the larger rest of a link
+        // message (per-family and driver attributes) is not walked.
+        bool named = false;
+        bool addressed = false;
         ForEachAttribute(AttributesAfter<ifinfomsg>(body), [&](unsigned type, MessageBytes payload) {
             if (type == IFLA_IFNAME) {
                 link.name = TextOf(payload);
+                named = true;
             } else if (type == IFLA_ADDRESS) {
                 link.address.assign(payload.begin(), payload.end());
+                addressed = true;
             }
+            return !(named && addressed);
         });
         links.push_back(std::move(link));
     });

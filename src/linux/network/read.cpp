@@ -15,9 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvoran::linux_layer {
 
@@ -84,36 +88,49 @@ bool SendDumpRequest(const NetlinkSocket& socket, std::uint16_t type, std::size_
     return sent == static_cast<ssize_t>(header.nlmsg_len);
 }
 
-// Walks one datagram, keeping the messages of our request; tells whether
-// the dump has ended and how.
-std::optional<DumpResult> TakeMessages(const std::uint8_t* data, std::size_t size, std::uint32_t sequence,
-                                       bool& interrupted, std::vector<std::uint8_t>& messages) {
+// Walks one datagram and hands each run of consecutive messages of our
+// request to take(run), in place in the receive buffer: a dump of hundreds
+// of links is parsed a datagram at a time, never gathered into one copy.
+// Tells whether the dump has ended and how.
+template <typename Take>
+std::optional<DumpResult> TakeMessages(MessageBytes datagram, std::uint32_t sequence, bool& interrupted, Take& take) {
     std::size_t offset = 0;
-    while (size - offset >= sizeof(nlmsghdr)) {
+    // Our messages not yet handed over lie in [runStart, offset).
+    std::size_t runStart = 0;
+    const auto handOver = [&] {
+        if (offset > runStart) {
+            take(datagram.subspan(runStart, offset - runStart));
+        }
+    };
+    while (datagram.size() - offset >= sizeof(nlmsghdr)) {
         nlmsghdr header;
-        std::memcpy(&header, data + offset, sizeof(header));
-        if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > size - offset) {
+        std::memcpy(&header, datagram.data() + offset, sizeof(header));
+        if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > datagram.size() - offset) {
             return DumpResult::Failed;
         }
-        if (header.nlmsg_seq == sequence) {
-            if (header.nlmsg_type == NLMSG_DONE) {
-                return interrupted ? DumpResult::Interrupted : DumpResult::Complete;
-            }
-            if (header.nlmsg_type == NLMSG_ERROR) {
-                return DumpResult::Failed;
-            }
-            interrupted = interrupted || (header.nlmsg_flags & NLM_F_DUMP_INTR) != 0;
-            messages.insert(messages.end(), data + offset, data + offset + header.nlmsg_len);
-            // Each kept message starts aligned, as the parsers expect.
-            messages.resize(NLMSG_ALIGN(messages.size()));
+        const std::size_t next =
+            offset + std::min<std::size_t>(NLMSG_ALIGN(header.nlmsg_len), datagram.size() - offset);
+        if (header.nlmsg_seq != sequence) {
+            handOver();
+            offset = runStart = next;
+            continue;
         }
-        offset += std::min<std::size_t>(NLMSG_ALIGN(header.nlmsg_len), size - offset);
+        if (header.nlmsg_type == NLMSG_DONE) {
+            handOver();
+            return interrupted ? DumpResult::Interrupted : DumpResult::Complete;
+        }
+        if (header.nlmsg_type == NLMSG_ERROR) {
+            return DumpResult::Failed;
+        }
+        interrupted = interrupted || (header.nlmsg_flags & NLM_F_DUMP_INTR) != 0;
+        offset = next;
     }
+    handOver();
     return std::nullopt;
 }
 
-DumpResult ReceiveDump(const NetlinkSocket& socket, ReceiveBuffer buffer, std::uint32_t sequence,
-                       std::vector<std::uint8_t>& messages) {
+template <typename Take>
+DumpResult ReceiveDump(const NetlinkSocket& socket, ReceiveBuffer buffer, std::uint32_t sequence, Take& take) {
     bool interrupted = false;
     while (true) {
         iovec part{buffer.data(), buffer.size()};
@@ -128,24 +145,36 @@ DumpResult ReceiveDump(const NetlinkSocket& socket, ReceiveBuffer buffer, std::u
             return DumpResult::Failed;
         }
         const auto ended =
-            TakeMessages(buffer.data(), static_cast<std::size_t>(received), sequence, interrupted, messages);
+            TakeMessages(MessageBytes(buffer.data(), static_cast<std::size_t>(received)), sequence, interrupted, take);
         if (ended) {
             return *ended;
         }
     }
 }
 
-std::optional<std::vector<std::uint8_t>> Dump(const NetlinkSocket& socket, ReceiveBuffer buffer, std::uint16_t type,
-                                              std::size_t fixedBytes, unsigned char family, std::uint32_t& sequence) {
+// One table, dumped and parsed a datagram at a time by `parse`, a parser of
+// netlink.h.
+template <typename Facts>
+std::optional<std::vector<Facts>> DumpTable(const NetlinkSocket& socket, ReceiveBuffer buffer, std::uint16_t type,
+                                            std::size_t fixedBytes, unsigned char family, std::uint32_t& sequence,
+                                            std::vector<Facts> (*parse)(MessageBytes)) {
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
-        std::vector<std::uint8_t> messages;
+        std::vector<Facts> table;
+        auto take = [&](MessageBytes run) {
+            std::vector<Facts> part = parse(run);
+            if (table.empty()) {
+                table = std::move(part);
+            } else {
+                table.insert(table.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+            }
+        };
         ++sequence;
         if (!SendDumpRequest(socket, type, fixedBytes, family, sequence)) {
             return std::nullopt;
         }
-        switch (ReceiveDump(socket, buffer, sequence, messages)) {
+        switch (ReceiveDump(socket, buffer, sequence, take)) {
         case DumpResult::Complete:
-            return messages;
+            return table;
         case DumpResult::Interrupted:
             continue;
         case DumpResult::Failed:
@@ -198,20 +227,22 @@ std::optional<std::vector<AdapterFacts>> ReadAdapters() {
     const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[kReceiveBytes]);
     const ReceiveBuffer buffer(storage.get(), kReceiveBytes);
     std::uint32_t sequence = 0;
-    const auto links = Dump(socket, buffer, RTM_GETLINK, sizeof(ifinfomsg), AF_UNSPEC, sequence);
+    auto links = DumpTable(socket, buffer, RTM_GETLINK, sizeof(ifinfomsg), AF_UNSPEC, sequence, ParseLinks);
     const auto addresses =
-        links ? Dump(socket, buffer, RTM_GETADDR, sizeof(ifaddrmsg), AF_INET, sequence) : std::nullopt;
-    const auto routes = addresses ? Dump(socket, buffer, RTM_GETROUTE, sizeof(rtmsg), AF_INET, sequence) : std::nullopt;
+        links ? DumpTable(socket, buffer, RTM_GETADDR, sizeof(ifaddrmsg), AF_INET, sequence, ParseIpv4Addresses)
+              : std::nullopt;
+    const auto routes =
+        addresses ? DumpTable(socket, buffer, RTM_GETROUTE, sizeof(rtmsg), AF_INET, sequence, ParseDefaultRoutes)
+                  : std::nullopt;
     if (!routes) {
         return std::nullopt;
     }
-    std::vector<LinkFacts> linkFacts = ParseLinks(*links);
-    for (LinkFacts& link : linkFacts) {
+    for (LinkFacts& link : *links) {
         if (IsListedLink(link)) {
             AddDriverFacts(socket, link);
         }
     }
-    return CollectAdapters(linkFacts, ParseIpv4Addresses(*addresses), ParseDefaultRoutes(*routes));
+    return CollectAdapters(std::move(*links), *addresses, *routes);
 }
 
 const std::optional<std::vector<AdapterFacts>>& CallAdapters::Get() {
