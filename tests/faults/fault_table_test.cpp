@@ -21,6 +21,7 @@
 #include "network/adapter_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
+#include "two_adapters.h"
 
 namespace kelvoran {
 namespace {
@@ -31,7 +32,6 @@ using testing::Guarded;
 using testing::IdentifyWith;
 using testing::Machine;
 using testing::RawValue;
-using testing::ScriptedAdapter;
 using testing::ScriptedSystem;
 using testing::StringValue;
 
@@ -161,22 +161,7 @@ void PrintTo(const AdapterFault& row, std::ostream* out) { *out << row.name; }
 
 Machine AdapterMachine() {
     Machine machine;
-    machine.adapters = {
-        ScriptedAdapter{"{first}",
-                        "Wired",
-                        {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},
-                        MIB_IF_TYPE_ETHERNET,
-                        "10.0.0.2",
-                        "255.0.0.0",
-                        "10.0.0.1"},
-        ScriptedAdapter{"{second}",
-                        "Wireless",
-                        {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
-                        71,
-                        "192.168.1.20",
-                        "255.255.255.0",
-                        "192.168.1.1"},
-    };
+    machine.adapters = testing::WiredAndWirelessAdapters();
     return machine;
 }
 

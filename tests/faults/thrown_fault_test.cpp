@@ -23,6 +23,7 @@
 #include "network/adapter_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
+#include "two_adapters.h"
 
 namespace kelvoran {
 namespace {
@@ -31,7 +32,6 @@ using testing::FieldSpan;
 using testing::Guarded;
 using testing::IdentifyWith;
 using testing::Machine;
-using testing::ScriptedAdapter;
 using testing::ScriptedSystem;
 namespace layout = testing::layout;
 
@@ -40,22 +40,7 @@ Machine AnsweringMachine() {
     Machine machine;
     machine.drives[0].identify = IdentifyWith("SN 0001", "Model 0001");
     machine.drives[1].identify = IdentifyWith("SN 0002", "Model 0002");
-    machine.adapters = {
-        ScriptedAdapter{"{first}",
-                        "Wired",
-                        {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},
-                        MIB_IF_TYPE_ETHERNET,
-                        "10.0.0.2",
-                        "255.0.0.0",
-                        "10.0.0.1"},
-        ScriptedAdapter{"{second}",
-                        "Wireless",
-                        {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
-                        71,
-                        "192.168.1.20",
-                        "255.255.255.0",
-                        "192.168.1.1"},
-    };
+    machine.adapters = testing::WiredAndWirelessAdapters();
     machine.resolver["TESTHOST"] = {"10.1.2.3"};
     return machine;
 }
