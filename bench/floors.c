@@ -214,30 +214,27 @@ static void copy_value(const char* text, const char* key, char* out, size_t size
     snprintf(out, size, "%.*s", (int)length, line);
 }
 
+/* One read of the file's first size - 1 bytes, terminated: the length, or -1
+   when it does not open or reads nothing. */
+static ssize_t read_text_file(const char* path, char* text, size_t size) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    ssize_t got = fd >= 0 ? read(fd, text, size - 1) : -1;
+    if (fd >= 0) {
+        close(fd);
+    }
+    text[got > 0 ? got : 0] = '\0';
+    return got > 0 ? got : -1;
+}
+
 static long read_number_file(const char* path) {
     char text[32];
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    ssize_t got = read(fd, text, sizeof(text) - 1);
-    close(fd);
-    if (got <= 0) {
-        return -1;
-    }
-    text[got] = '\0';
-    return strtol(text, NULL, 10);
+    return read_text_file(path, text, sizeof(text)) < 0 ? -1 : strtol(text, NULL, 10);
 }
 
 void floor_processor(struct floor_processor* processor) {
     char text[4097];
     memset(processor, 0, sizeof(*processor));
-    int fd = open("/proc/cpuinfo", O_RDONLY | O_CLOEXEC);
-    ssize_t got = fd >= 0 ? read(fd, text, sizeof(text) - 1) : -1;
-    if (fd >= 0) {
-        close(fd);
-    }
-    text[got > 0 ? got : 0] = '\0';
+    read_text_file("/proc/cpuinfo", text, sizeof(text));
     copy_value(text, "model name", processor->name, sizeof(processor->name));
     copy_value(text, "vendor_id", processor->vendor, sizeof(processor->vendor));
     long kilohertz = read_number_file("/sys/devices/system/cpu/cpu0/cpufreq/base_frequency");
@@ -258,16 +255,9 @@ void floor_processor(struct floor_processor* processor) {
 
 int floor_memory(unsigned long long* total, unsigned long long* available) {
     char text[8192];
-    int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (read_text_file("/proc/meminfo", text, sizeof(text)) < 0) {
         return -1;
     }
-    ssize_t got = read(fd, text, sizeof(text) - 1);
-    close(fd);
-    if (got <= 0) {
-        return -1;
-    }
-    text[got] = '\0';
     const char* line = strstr(text, "MemTotal:");
     *total = line != NULL ? strtoull(line + 9, NULL, 10) : 0;
     line = strstr(text, "MemAvailable:");

@@ -31,9 +31,9 @@ function(kelvoran_write_module_definition file library)
   file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
 endfunction()
 
-# The version node of the shared library's first ABI, which every export
-# carries; it changes only with the SONAME's major number.
-set(KELVORAN_VERSION_NODE KELVORAN_1)
+# The version node every export carries. It follows the project's major
+# version, as the SONAME does, so the two change together.
+set(KELVORAN_VERSION_NODE KELVORAN_${PROJECT_VERSION_MAJOR})
 
 # A linker version script that puts the listed names, global, in the
 # library's version node and keeps every other symbol local.

@@ -60,6 +60,10 @@ inline constexpr SummaryRow kProcessorInformationError = {false, "CPU\xD0\xC5\xC
                                                           "processor information error",
                                                           "CPU\xE4\xBF\xA1\xE6\x81\xAF\xE9\x94\x99\xE8\xAF\xAF"};
 
+// Every row, for a host that reads a summary back.
+inline constexpr const SummaryRow* kSummaryRows[] = {&kSingleCore, &kDualCore, &kMultiCore,
+                                                     &kProcessorInformationError};
+
 // The row for a count of logical processors: one, two to four, five and
 // more; a count of none can only be an error.
 constexpr const SummaryRow& SummaryRowFor(std::uint32_t processors) {

@@ -81,8 +81,7 @@ std::vector<LabelTexts> EveryLabel() {
         every.push_back({label.gbk, label.utf8});
     }
     every.push_back({labels::kUnlistedAdapterType.gbk, labels::kUnlistedAdapterType.utf8});
-    for (const labels::SummaryRow* row :
-         {&labels::kSingleCore, &labels::kDualCore, &labels::kMultiCore, &labels::kProcessorInformationError}) {
+    for (const labels::SummaryRow* row : labels::kSummaryRows) {
         every.push_back({row->gbk, row->utf8});
     }
     return every;
