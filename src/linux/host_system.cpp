@@ -25,8 +25,8 @@
 #include "machine/processor_key.h"
 #include "memory/read.h"
 #include "names/copy.h"
-#include "names/read.h"
-#include "network/read.h"
+#include "names/host_and_user.h"
+#include "network/adapter_tables.h"
 #include "processor/read.h"
 
 namespace kelvoran {

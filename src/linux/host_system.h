@@ -18,7 +18,7 @@
 
 #include "drives/operations.h"
 #include "frame/system.h"
-#include "network/read.h"
+#include "network/adapter_tables.h"
 #include "processor/key.h"
 #include "sockets/library.h"
 

@@ -16,7 +16,8 @@ struct LinkFacts {
     unsigned hardwareType = 0;  // ARPHRD_*
     unsigned flags = 0;         // IFF_*
     std::vector<std::uint8_t> address;
-    // From sysfs, filled in by the reader.
+    // What the link answers of itself (its driver's name by ethtool, its
+    // wireless extensions), asked by the reader with an ioctl each.
     bool wireless = false;
     std::string driver;
 };

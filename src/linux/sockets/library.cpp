@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "names/read.h"
+#include "names/host_and_user.h"
 #include "sockets/lookup.h"
 
 namespace kelvoran::linux_layer {

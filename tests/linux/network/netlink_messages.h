@@ -72,21 +72,29 @@ inline Bytes NextHop(int index, std::initializer_list<Attribute> attributes) {
     return out;
 }
 
-// A dump: messages one after another, each aligned.
+// A dump: messages one after another, each aligned, each with the dump's
+// sequence number.
 class Dump {
 public:
+    explicit Dump(std::uint32_t sequence = 0) : sequence_(sequence) {}
+
+    // `flags` are set beside NLM_F_MULTI (NLM_F_DUMP_INTR, say).
     template <typename Fixed>
-    Dump& Add(std::uint16_t type, const Fixed& fixed, std::initializer_list<Attribute> attributes = {}) {
+    Dump& Add(std::uint16_t type, const Fixed& fixed, std::initializer_list<Attribute> attributes = {},
+              std::uint16_t flags = 0) {
         const Bytes tail = Attributes(attributes);
         nlmsghdr header{};
         header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(NLMSG_ALIGN(sizeof(Fixed)) + tail.size()));
         header.nlmsg_type = type;
-        header.nlmsg_flags = NLM_F_MULTI;
+        header.nlmsg_flags = static_cast<std::uint16_t>(NLM_F_MULTI | flags);
+        header.nlmsg_seq = sequence_;
         AppendAligned(bytes_, &header, sizeof(header), NLMSG_HDRLEN);
         AppendAligned(bytes_, &fixed, sizeof(fixed), NLMSG_ALIGN(sizeof(Fixed)));
         bytes_.insert(bytes_.end(), tail.begin(), tail.end());
         return *this;
     }
+    // The message that ends a dump: NLMSG_DONE and the dump's error code, 0.
+    Dump& Done(std::uint16_t flags = 0) { return Add(NLMSG_DONE, std::int32_t{0}, {}, flags); }
     Dump& AddBytes(const Bytes& raw) {
         bytes_.insert(bytes_.end(), raw.begin(), raw.end());
         return *this;
@@ -94,6 +102,7 @@ public:
     const Bytes& bytes() const { return bytes_; }
 
 private:
+    std::uint32_t sequence_;
     Bytes bytes_;
 };
 

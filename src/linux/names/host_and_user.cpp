@@ -1,4 +1,4 @@
-#include "names/read.h"
+#include "names/host_and_user.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>

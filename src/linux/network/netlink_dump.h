@@ -1,0 +1,137 @@
+// One rtnetlink dump as it arrives: the datagrams that answer a request,
+// the runs of our messages in them, and how the dump ended. A dump that the
+// kernel marks as interrupted (NLM_F_DUMP_INTR: its table changed while it
+// was being sent) may hold entries twice or miss some, so it is asked for
+// again, a few times at most, and otherwise fails: a table read in part is
+// never taken for the whole.
+#pragma once
+
+#include <linux/netlink.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "network/netlink.h"
+
+namespace kelvoran::linux_layer {
+
+// A dump asked for again this many times in all, while it is interrupted.
+constexpr int kDumpAttempts = 3;
+
+enum class DumpEnd { Complete, Interrupted, Failed };
+
+// What a dump needs of its socket.
+class DumpSocket {
+public:
+    DumpSocket() = default;
+    DumpSocket(const DumpSocket&) = delete;
+    DumpSocket& operator=(const DumpSocket&) = delete;
+    virtual ~DumpSocket() = default;
+
+    // Sends the dump request for one table: the message type, the size of
+    // its fixed part and the address family the fixed part begins with.
+    virtual bool SendDumpRequest(std::uint16_t type, std::size_t fixedBytes, unsigned char family,
+                                 std::uint32_t sequence) = 0;
+    // One datagram into the buffer: its length, or -1 when the receive
+    // failed or the datagram did not fit.
+    virtual long ReceiveDatagram(std::span<std::uint8_t> buffer) = 0;
+};
+
+// Walks one datagram of the dump that answers `sequence` and hands each run
+// of consecutive messages of ours to take(run), in place in the receive
+// buffer. `interrupted` gathers the kernel's mark over the datagrams of one
+// dump. Returns how the dump ended, or none while more datagrams follow.
+template <typename Take>
+std::optional<DumpEnd> TakeDatagram(MessageBytes datagram, std::uint32_t sequence, bool& interrupted, Take& take) {
+    std::size_t offset = 0;
+    // Our messages not yet handed over lie in [runStart, offset).
+    std::size_t runStart = 0;
+    const auto handOver = [&] {
+        if (offset > runStart) {
+            take(datagram.subspan(runStart, offset - runStart));
+        }
+    };
+    while (datagram.size() - offset >= sizeof(nlmsghdr)) {
+        nlmsghdr header;
+        std::memcpy(&header, datagram.data() + offset, sizeof(header));
+        if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > datagram.size() - offset) {
+            return DumpEnd::Failed;
+        }
+        const std::size_t next =
+            offset + std::min<std::size_t>(NLMSG_ALIGN(header.nlmsg_len), datagram.size() - offset);
+        if (header.nlmsg_seq != sequence) {
+            handOver();
+            offset = runStart = next;
+            continue;
+        }
+        // The kernel may set the mark on any message of the dump, the final
+        // NLMSG_DONE included.
+        interrupted = interrupted || (header.nlmsg_flags & NLM_F_DUMP_INTR) != 0;
+        if (header.nlmsg_type == NLMSG_DONE) {
+            handOver();
+            return interrupted ? DumpEnd::Interrupted : DumpEnd::Complete;
+        }
+        if (header.nlmsg_type == NLMSG_ERROR) {
+            return DumpEnd::Failed;
+        }
+        offset = next;
+    }
+    handOver();
+    return std::nullopt;
+}
+
+template <typename Take>
+DumpEnd ReceiveDump(DumpSocket& socket, std::span<std::uint8_t> buffer, std::uint32_t sequence, Take& take) {
+    bool interrupted = false;
+    while (true) {
+        const long received = socket.ReceiveDatagram(buffer);
+        if (received <= 0) {
+            return DumpEnd::Failed;
+        }
+        const auto ended =
+            TakeDatagram(MessageBytes(buffer.data(), static_cast<std::size_t>(received)), sequence, interrupted, take);
+        if (ended) {
+            return *ended;
+        }
+    }
+}
+
+// One table, dumped and parsed a datagram at a time by `parse`, a parser of
+// netlink.h; none when the dump fails or stays interrupted.
+template <typename Facts>
+std::optional<std::vector<Facts>> DumpTable(DumpSocket& socket, std::span<std::uint8_t> buffer, std::uint16_t type,
+                                            std::size_t fixedBytes, unsigned char family, std::uint32_t& sequence,
+                                            std::vector<Facts> (*parse)(MessageBytes)) {
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        std::vector<Facts> table;
+        auto take = [&](MessageBytes run) {
+            std::vector<Facts> part = parse(run);
+            if (table.empty()) {
+                table = std::move(part);
+            } else {
+                table.insert(table.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+            }
+        };
+        ++sequence;
+        if (!socket.SendDumpRequest(type, fixedBytes, family, sequence)) {
+            return std::nullopt;
+        }
+        switch (ReceiveDump(socket, buffer, sequence, take)) {
+        case DumpEnd::Complete:
+            return table;
+        case DumpEnd::Interrupted:
+            continue;
+        case DumpEnd::Failed:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelvoran::linux_layer
