@@ -9,7 +9,6 @@ namespace kelvoran {
 namespace {
 
 constexpr WORD kSocketsVersion = MAKEWORD(2, 2);
-constexpr short kIpv4AddressBytes = 4;
 
 // Holds the socket library's start-up for the length of one lookup.
 class SocketSession {
@@ -34,7 +33,7 @@ private:
 
 std::string FirstAddressText(System& system, const hostent* entry) {
     if (entry == nullptr || entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr ||
-        entry->h_length != kIpv4AddressBytes) {
+        entry->h_length != static_cast<short>(sizeof(in_addr))) {
         return {};
     }
     in_addr address{};

@@ -14,8 +14,6 @@ namespace kelvoran::testing {
 
 namespace {
 
-constexpr int kWsaSysNotReady = 10091;
-constexpr int kSocketError = -1;
 const std::string kHostMask = "255.255.255.255";
 constexpr std::size_t kIdentifyAnswerBytes = sizeof(SENDCMDOUTPARAMS) - 1 + 512;
 
@@ -790,7 +788,7 @@ int ScriptedSystem::WSAStartup(WORD versionRequested, LPWSADATA data) {
     const std::lock_guard lock(mutex_);
     Record(Operation::WSAStartup, {versionRequested});
     if (machine_.socketStartupFails) {
-        return kWsaSysNotReady;
+        return WSASYSNOTREADY;
     }
     std::memset(data, 0, sizeof(*data));
     data->wVersion = versionRequested;
@@ -805,7 +803,7 @@ int ScriptedSystem::WSACleanup() {
     int& startups = socketStartups_[std::this_thread::get_id()];
     if (startups == 0) {
         Misuse("WSACleanup without a start-up on this thread");
-        return kSocketError;
+        return SOCKET_ERROR;
     }
     --startups;
     return 0;
@@ -823,7 +821,6 @@ hostent* ScriptedSystem::gethostbyname(const char* name) {
         return nullptr;
     }
     ThreadAnswers& answers = answers_[std::this_thread::get_id()];
-    answers.name = found->first;
     answers.addresses.clear();
     for (const std::string& dotted : found->second) {
         const ULONG address = NetworkOrder(ParseDotted(dotted.c_str()).value_or(0));
@@ -837,9 +834,9 @@ hostent* ScriptedSystem::gethostbyname(const char* name) {
     }
     answers.addressList.push_back(nullptr);
     answers.entry = hostent{};
-    answers.entry.h_name = answers.name.data();
-    answers.entry.h_addrtype = 2;  // AF_INET
-    answers.entry.h_length = 4;
+    // What the logic reads of an entry; the name, aliases and family stay
+    // zero.
+    answers.entry.h_length = sizeof(in_addr);
     answers.entry.h_addr_list = answers.addressList.data();
     return &answers.entry;
 }
@@ -848,7 +845,7 @@ ULONG ScriptedSystem::inet_addr(const char* text) {
     const std::lock_guard lock(mutex_);
     Record(Operation::inet_addr, text);
     const auto host = ParseDotted(text);
-    return host ? NetworkOrder(*host) : 0xFFFFFFFFu;  // INADDR_NONE
+    return host ? NetworkOrder(*host) : INADDR_NONE;
 }
 
 char* ScriptedSystem::inet_ntoa(in_addr address) {

@@ -271,7 +271,6 @@ private:
         hostent entry{};
         std::vector<std::array<char, 4>> addresses;
         std::vector<char*> addressList;
-        std::string name;
         char dotted[16] = {};
     };
 

@@ -35,8 +35,6 @@ using testing::RawValue;
 using testing::ScriptedSystem;
 using testing::StringValue;
 
-constexpr ULONG kGenFailure = 31;  // ERROR_GEN_FAILURE
-
 // What a call leaves in one field: the text it wrote, or (no text) a field
 // of which only the first byte is defined, and it is NUL.
 struct Left {
@@ -202,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterFault{"SizeQueryFails", [](Machine& m) { m.adapterSizeQueryError = ERROR_NOT_SUPPORTED; }, 0, {}},
         AdapterFault{"NoAdapters", [](Machine& m) { m.adapters.clear(); }, 0, {}},
         AdapterFault{"AllocationReturnsNull", [](Machine& m) { m.allocationFails = true; }, 0, {}},
-        AdapterFault{"ReadFails", [](Machine& m) { m.adapterReadError = kGenFailure; }, 0, {}},
+        AdapterFault{"ReadFails", [](Machine& m) { m.adapterReadError = ERROR_GEN_FAILURE; }, 0, {}},
         AdapterFault{"ListGrowsBetweenTheCalls", [](Machine& m) { m.adapterListGrows = true; }, 0, {}},
         AdapterFault{"NameTooLongForItsField", [](Machine& m) { m.adapters[1].name = std::string(259, 'n'); }, 2,
                      SecondAdapterWith(Cleared(kAdapterName))},

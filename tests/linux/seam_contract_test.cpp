@@ -202,7 +202,7 @@ TEST(LinuxHostSockets, ACleanupBeyondTheStartupsFailsAndEndsLookups) {
     WSADATA data{};
     ASSERT_EQ(system.WSAStartup(MAKEWORD(2, 2), &data), 0);
     ASSERT_EQ(system.WSACleanup(), 0);
-    EXPECT_EQ(system.WSACleanup(), -1);
+    EXPECT_EQ(system.WSACleanup(), SOCKET_ERROR);
     EXPECT_EQ(system.gethostbyname("localhost"), nullptr);
 }
 

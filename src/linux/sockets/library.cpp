@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "names/host_and_user.h"
@@ -11,12 +10,6 @@
 namespace kelvoran::linux_layer {
 
 namespace {
-
-constexpr int kSocketError = -1;
-constexpr int kWsaFault = 10014;
-constexpr int kWsaVersionNotSupported = 10092;
-constexpr ULONG kAddressNone = 0xFFFFFFFFu;
-constexpr short kAddressFamilyInet = 2;
 
 BYTE Major(WORD version) { return static_cast<BYTE>(version & 0xFF); }
 BYTE Minor(WORD version) { return static_cast<BYTE>(version >> 8); }
@@ -33,54 +26,45 @@ WORD NegotiatedVersion(WORD requested) {
     return MAKEWORD(2, 2);
 }
 
-template <std::size_t Width>
-void CopyText(char (&field)[Width], const char* text) {
-    std::snprintf(field, Width, "%s", text);
-}
-
 }  // namespace
 
+// The versions are all the caller learns; the texts and limits of the
+// answer are left zero, since the library reads none of them.
 int SocketLibrary::Startup(WORD versionRequested, LPWSADATA data) {
     if (Major(versionRequested) == 0) {
-        return kWsaVersionNotSupported;
+        return WSAVERNOTSUPPORTED;
     }
     if (data == nullptr) {
-        return kWsaFault;
+        return WSAEFAULT;
     }
     std::memset(data, 0, sizeof(*data));
     data->wVersion = NegotiatedVersion(versionRequested);
     data->wHighVersion = MAKEWORD(2, 2);
-    CopyText(data->szDescription, "WinSock 2.0");
-    CopyText(data->szSystemStatus, "Running");
-    // Version 1 callers still read these limits; version 2 ignores them.
-    if (Major(data->wVersion) == 1) {
-        data->iMaxSockets = 32767;
-        data->iMaxUdpDg = 65467;
-    }
     ++startups_;
     return 0;
 }
 
 int SocketLibrary::Cleanup() {
     if (startups_ == 0) {
-        return kSocketError;
+        return SOCKET_ERROR;
     }
     --startups_;
     return 0;
 }
 
+// The entry holds what the library reads of it, the address list and the
+// address length; its name, aliases and family are left zero.
 hostent* SocketLibrary::LookUp(const char* name) {
     if (startups_ == 0) {
         return nullptr;
     }
     const std::string asked = name != nullptr && *name != '\0' ? std::string(name) : KernelHostName().value_or("");
-    const auto host = ResolveIpv4(asked);
-    if (!host) {
+    const auto addresses = ResolveIpv4(asked);
+    if (!addresses) {
         return nullptr;
     }
-    entryName_ = host->canonicalName;
     entryAddresses_.clear();
-    for (const std::uint32_t address : host->addresses) {
+    for (const std::uint32_t address : *addresses) {
         std::array<char, 4> bytes{};
         std::memcpy(bytes.data(), &address, bytes.size());
         entryAddresses_.push_back(bytes);
@@ -90,12 +74,8 @@ hostent* SocketLibrary::LookUp(const char* name) {
         entryAddressList_.push_back(bytes.data());
     }
     entryAddressList_.push_back(nullptr);
-    entryAliases_[0] = nullptr;
     entry_ = hostent{};
-    entry_.h_name = entryName_.data();
-    entry_.h_aliases = entryAliases_.data();
-    entry_.h_addrtype = kAddressFamilyInet;
-    entry_.h_length = 4;
+    entry_.h_length = sizeof(in_addr);
     entry_.h_addr_list = entryAddressList_.data();
     return &entry_;
 }
@@ -107,7 +87,7 @@ char* SocketLibrary::Dotted(in_addr address) {
 
 ULONG ParseDottedAddress(const char* text) {
     if (text == nullptr || *text == '\0') {
-        return kAddressNone;
+        return INADDR_NONE;
     }
     return ::inet_addr(text);
 }

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include "dotted_address.h"
@@ -38,10 +37,8 @@ public:
 
 private:
     int startups_ = 0;
-    std::string entryName_;
     std::vector<std::array<char, 4>> entryAddresses_;
     std::vector<char*> entryAddressList_;
-    std::array<char*, 1> entryAliases_{};
     hostent entry_{};
     char dotted_[kDottedBytes] = {};
 };

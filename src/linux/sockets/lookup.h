@@ -8,12 +8,8 @@
 
 namespace kelvoran::linux_layer {
 
-struct ResolvedHost {
-    std::string canonicalName;
-    std::vector<std::uint32_t> addresses;  // network byte order, in the service's order
-};
-
-// None when the name does not resolve to any IPv4 address.
-std::optional<ResolvedHost> ResolveIpv4(const std::string& name);
+// The name's IPv4 addresses, network byte order, each once, in the
+// service's order; none when it resolves to no IPv4 address.
+std::optional<std::vector<std::uint32_t>> ResolveIpv4(const std::string& name);
 
 }  // namespace kelvoran::linux_layer

@@ -27,13 +27,15 @@ TEST_P(AdapterType, MapsTheLinkTypeToIpHelpersNumber) {
     EXPECT_EQ(AdapterTypeOf(GetParam().hardwareType, GetParam().wireless), GetParam().expected) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LinkTypes, AdapterType,
-    ::testing::Values(TypeCase{"Ethernet", ARPHRD_ETHER, false, 6}, TypeCase{"Wi-Fi", ARPHRD_ETHER, true, 71},
-                      TypeCase{"PPP", ARPHRD_PPP, false, 23}, TypeCase{"compressed SLIP", ARPHRD_CSLIP, false, 28},
-                      TypeCase{"token ring", ARPHRD_IEEE802_TR, false, 9}, TypeCase{"FDDI", ARPHRD_FDDI, false, 15},
-                      TypeCase{"a tunnel without framing", ARPHRD_NONE, false, 1},
-                      TypeCase{"IPIP", ARPHRD_TUNNEL, false, 1}));
+INSTANTIATE_TEST_SUITE_P(LinkTypes, AdapterType,
+                         ::testing::Values(TypeCase{"Ethernet", ARPHRD_ETHER, false, MIB_IF_TYPE_ETHERNET},
+                                           TypeCase{"Wi-Fi", ARPHRD_ETHER, true, IF_TYPE_IEEE80211},
+                                           TypeCase{"PPP", ARPHRD_PPP, false, MIB_IF_TYPE_PPP},
+                                           TypeCase{"compressed SLIP", ARPHRD_CSLIP, false, MIB_IF_TYPE_SLIP},
+                                           TypeCase{"token ring", ARPHRD_IEEE802_TR, false, MIB_IF_TYPE_TOKENRING},
+                                           TypeCase{"FDDI", ARPHRD_FDDI, false, MIB_IF_TYPE_FDDI},
+                                           TypeCase{"a tunnel without framing", ARPHRD_NONE, false, MIB_IF_TYPE_OTHER},
+                                           TypeCase{"IPIP", ARPHRD_TUNNEL, false, MIB_IF_TYPE_OTHER}));
 
 LinkFacts Link(int index, std::string name, unsigned type = ARPHRD_ETHER, unsigned flags = IFF_UP) {
     LinkFacts link;

@@ -240,4 +240,29 @@ using LPWSADATA = WSADATA*;
 
 constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 
+// Windows Sockets results and error codes.
+constexpr int SOCKET_ERROR = -1;
+constexpr int WSAEFAULT = 10014;
+constexpr int WSASYSNOTREADY = 10091;
+constexpr int WSAVERNOTSUPPORTED = 10092;
+
+}  // namespace kelvoran
+
+// What inet_addr gives for a text that is no address. Windows defines it as
+// a macro, and so does POSIX, under the same name and with the same value:
+// where a system header came first, its definition serves.
+#ifndef INADDR_NONE
+#define INADDR_NONE 0xffffffffu
+#endif
+static_assert(INADDR_NONE == 0xffffffffu, "INADDR_NONE is the all-ones address");
+
+namespace kelvoran {
+
+// Registry access that asks for whatever the caller may have: what
+// RegOpenKeyA opens a key with.
+constexpr REGSAM MAXIMUM_ALLOWED = 0x02000000;
+
+// The error of a device that fails a request as a whole.
+constexpr LONG ERROR_GEN_FAILURE = 31;
+
 }  // namespace kelvoran
