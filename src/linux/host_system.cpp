@@ -1,20 +1,40 @@
-// The seam's operations answered on Linux. From an export to its answer:
+// The seam's operations answered on Linux. Each export, the file of its
+// logic (under src), every seam call that logic makes, and the file that
+// answers the call (under src/linux), one call a line:
 //
-//   export             logic                      seam calls               answered in
-//   GetHardDiskNum     disk/drive_path.cpp        CreateFileA              drives/operations.cpp
-//   GetHardDiskInfo    disk/disk_record.cpp       CreateFileA,             drives/operations.cpp
-//                                                 DeviceIoControl          (drives/device.cpp)
-//   GetAdapterNum      network/adapter_list.cpp   GetAdaptersInfo          network/read.cpp
-//   GetAdapterInfo     network/adapter_record.cpp GetAdaptersInfo          network/read.cpp
-//   GetCPUInfo         machine/processor_record   RegOpenKey(Ex)A,         processor/read.cpp
-//                                                 RegQueryValueExA,        (processor/key.cpp)
-//                                                 GetSystemInfo
-//   GetMemoryInfo      machine/memory_figures     GlobalMemoryStatusEx     memory/read.cpp
-//   GetHostName        identity/names.cpp         GetComputerNameA         names/read.cpp
-//   GetCurUserName     identity/names.cpp         GetUserNameA             names/read.cpp
-//   GetIP              identity/host_address.cpp  gethostbyname, inet_ntoa sockets/lookup.cpp
+//   export            logic                        seam call             answered in
+//   GetHardDiskNum    disk/drive_path.cpp          CreateFileA           drives/operations.cpp
+//                                                  CloseHandle           drives/operations.cpp
+//   GetHardDiskInfo   disk/disk_record.cpp         CreateFileA           drives/operations.cpp
+//                                                  DeviceIoControl       drives/operations.cpp
+//                                                  CloseHandle           drives/operations.cpp
+//   GetAdapterNum     network/adapter_list.cpp     GetAdaptersInfo       network/adapter_tables.cpp
+//                                                  GlobalAlloc           host_system.cpp
+//                                                  GlobalFree            host_system.cpp
+//   GetAdapterInfo    network/adapter_record.cpp   GetAdaptersInfo       network/adapter_tables.cpp
+//                                                  GlobalAlloc           host_system.cpp
+//                                                  inet_addr             sockets/library.cpp
+//                                                  inet_ntoa             sockets/library.cpp
+//                                                  GlobalFree            host_system.cpp
+//   GetCPUInfo        machine/processor_record.cpp RegOpenKeyA           processor/key.cpp
+//                                                  RegQueryValueExA      processor/key.cpp
+//                                                  RegOpenKeyExA         processor/key.cpp
+//                                                  RegCloseKey           processor/key.cpp
+//                                                  GetSystemInfo         processor/processor_values.cpp
+//   GetMemoryInfo     machine/memory_figures.cpp   GlobalMemoryStatusEx  memory/memory_status.cpp
+//   GetHostName       identity/names.cpp           GetComputerNameA      names/host_and_user.cpp
+//   GetCurUserName    identity/names.cpp           GetUserNameA          names/host_and_user.cpp
+//   GetIP             identity/host_address.cpp    GetComputerNameA      names/host_and_user.cpp
+//                                                  WSAStartup            sockets/library.cpp
+//                                                  gethostbyname         sockets/library.cpp
+//                                                  inet_ntoa             sockets/library.cpp
+//                                                  WSACleanup            sockets/library.cpp
 //
-// Each reader's pure parsers sit beside it in its folder.
+// Behind those files: the drive commands are sent in drives/device.cpp, the
+// processor key's values are read in processor/processor_values.cpp, the
+// name service is asked in sockets/lookup.cpp, and each reader's pure
+// parsers sit beside it in its folder. A test compares the table with the
+// calls the test double logs for each export.
 #include "host_system.h"
 
 #include <cstdlib>
@@ -30,13 +50,6 @@
 #include "processor/read.h"
 
 namespace kelvoran {
-
-namespace {
-
-// RegOpenKeyA asks for whatever access the caller may have.
-constexpr REGSAM kMaximumAllowed = 0x02000000;
-
-}  // namespace
 
 HostSystem::HostSystem() = default;
 
@@ -112,7 +125,7 @@ linux_layer::ReadOnlyKey& HostSystem::processorKey() {
 }
 
 LONG HostSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-    return processorKey().Open(key, subKey, kMaximumAllowed, result);
+    return processorKey().Open(key, subKey, MAXIMUM_ALLOWED, result);
 }
 
 LONG HostSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {

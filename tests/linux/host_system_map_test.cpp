@@ -1,0 +1,152 @@
+// The map at the top of host_system.cpp against the territory: for each
+// export, the seam calls the table lists are the calls its logic makes, as
+// the test double logs them on a machine where every step succeeds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "disk/disk_record.h"
+#include "disk/drive_path.h"
+#include "double/scripted_system.h"
+#include "identity/host_address.h"
+#include "identity/names.h"
+#include "kelvoran/export_list.h"
+#include "machine/memory_figures.h"
+#include "machine/processor_record.h"
+#include "network/adapter_list.h"
+#include "network/adapter_record.h"
+
+namespace kelvoran {
+namespace {
+
+struct MapRow {
+    std::string logic;
+    std::set<std::string> calls;
+};
+
+// The rows of the table: a line of four columns opens an export's row, a
+// line of two (a call and its file) continues it; the table ends at the
+// first comment line without text.
+std::map<std::string, MapRow> ReadMap(const std::string& path, std::string& problem) {
+    std::ifstream source(path);
+    std::map<std::string, MapRow> rows;
+    std::string line;
+    bool inTable = false;
+    MapRow* row = nullptr;
+    while (std::getline(source, line)) {
+        if (line.rfind("//", 0) != 0) {
+            break;
+        }
+        std::istringstream words(line.substr(2));
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;) {
+            columns.push_back(word);
+        }
+        if (!inTable) {
+            inTable = columns.size() == 6 && columns[0] == "export";
+            continue;
+        }
+        if (columns.empty()) {
+            return rows;
+        }
+        if (columns.size() == 4) {
+            row = &rows[columns[0]];
+            row->logic = columns[1];
+            row->calls.insert(columns[2]);
+        } else if (columns.size() == 2 && row != nullptr) {
+            row->calls.insert(columns[0]);
+        } else {
+            problem = "a line that is not a row: " + line;
+            return {};
+        }
+    }
+    problem = inTable ? "the table does not end" : "no table found";
+    return {};
+}
+
+testing::Machine MachineWhereEveryStepSucceeds() {
+    testing::Machine machine;
+    machine.drives[0].identify = testing::IdentifyWith("SERIAL", "MODEL");
+    machine.adapters = {{"eth0", "e1000e", {2, 0, 0, 0, 0, 1}, MIB_IF_TYPE_ETHERNET, "192.0.2.2", "255.255.255.0"},
+                        {"eth1", "e1000e", {2, 0, 0, 0, 0, 2}, MIB_IF_TYPE_ETHERNET, "192.0.2.3", "255.255.255.0"}};
+    machine.resolver = {{"TESTHOST", {"192.0.2.2"}}};
+    return machine;
+}
+
+// Each export's logic, run as the export runs it.
+const std::map<std::string, std::function<void(System&)>> kExportLogic = {
+    {"GetHardDiskNum", [](System& s) { GetHardDiskNum(s); }},
+    {"GetHardDiskInfo",
+     [](System& s) {
+         DiskRecord record{};
+         GetHardDiskInfo(s, record);
+     }},
+    {"GetAdapterNum", [](System& s) { GetAdapterNum(s); }},
+    {"GetAdapterInfo",
+     [](System& s) {
+         AdapterRecord record{};
+         record.position = 1;
+         GetAdapterInfo(s, record);
+     }},
+    {"GetCPUInfo",
+     [](System& s) {
+         ProcessorBuffer buffer{};
+         GetCPUInfo(s, buffer);
+     }},
+    {"GetMemoryInfo",
+     [](System& s) {
+         MemoryBuffer buffer{};
+         GetMemoryInfo(s, buffer);
+     }},
+    {"GetHostName", [](System& s) { GetHostName(s); }},
+    {"GetCurUserName", [](System& s) { GetCurUserName(s); }},
+    {"GetIP", [](System& s) { GetIP(s); }},
+};
+
+class HostSystemMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rows = ReadMap(KELVORAN_HOST_SYSTEM_SOURCE, problem);
+        ASSERT_TRUE(problem.empty()) << problem;
+    }
+    std::string problem;
+    std::map<std::string, MapRow> rows;
+};
+
+TEST_F(HostSystemMap, ListsEveryExportOnceWithItsLogic) {
+    std::set<std::string> exports(std::begin(kExportNames), std::end(kExportNames));
+    std::set<std::string> listed;
+    for (const auto& [name, row] : rows) {
+        listed.insert(name);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KELVORAN_SOURCE_DIR) / row.logic))
+            << name << "'s logic " << row.logic;
+    }
+    EXPECT_EQ(listed, exports);
+}
+
+TEST_F(HostSystemMap, ListsTheCallsEachExportMakes) {
+    ASSERT_EQ(kExportLogic.size(), kExportCount);
+    for (const auto& [name, logic] : kExportLogic) {
+        std::set<std::string> made;
+        {
+            testing::ScriptedSystem system(MachineWhereEveryStepSucceeds());
+            logic(system);
+            for (const std::string& operation : system.operations()) {
+                made.insert(operation);
+            }
+        }
+        const auto row = rows.find(name);
+        ASSERT_NE(row, rows.end()) << name;
+        EXPECT_EQ(row->second.calls, made) << name;
+    }
+}
+
+}  // namespace
+}  // namespace kelvoran
