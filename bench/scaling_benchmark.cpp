@@ -5,12 +5,17 @@
 // kept for benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <linux/if_link.h>
+#include <linux/rtnetlink.h>
+
 #include "floors.h"
 #include "kelvoran/kelvoran.h"
+#include "link_statistics.h"
 
 namespace {
 
@@ -121,5 +126,75 @@ BENCHMARK(ScaledEveryPosition)
     ->Apply(Sizes)
     ->Complexity(benchmark::oNSquared)
     ->Iterations(2);
+
+// What the link statistics cost, and which listings leave them out: each
+// probe at the largest size, with the links whose messages hold IFLA_STATS64
+// or IFLA_STATS and the bytes received as counters.
+int g_indices[kMostLinks + 16];
+
+void Report(benchmark::State& state, const probe_result& result) {
+    state.counters["links"] = result.links;
+    state.counters["with_statistics"] = result.with_statistics;
+    state.counters["bytes_per_link"] = result.links > 0 ? static_cast<double>(result.bytes) / result.links : 0;
+}
+
+template <typename Probe>
+void LinkProbe(benchmark::State& state, Probe probe) {
+    if (!Prepared(state)) {
+        return;
+    }
+    probe_result result{};
+    for (auto _ : state) {
+        if (probe(result) != 0) {
+            state.SkipWithError("the kernel refused the probe");
+            return;
+        }
+    }
+    Report(state, result);
+}
+
+void LinkDumpSkippingStatistics(benchmark::State& state) {
+    LinkProbe(state, [](probe_result& r) { return probe_link_dump(RTEXT_FILTER_SKIP_STATS, nullptr, &r); });
+}
+void LinkDumpWithoutMask(benchmark::State& state) {
+    LinkProbe(state, [](probe_result& r) { return probe_link_dump(0, nullptr, &r); });
+}
+void LinkDumpOfOneKind(benchmark::State& state) {
+    LinkProbe(state, [](probe_result& r) { return probe_link_dump(RTEXT_FILTER_SKIP_STATS, "veth", &r); });
+}
+void LinkRequestsOneByOne(benchmark::State& state) {
+    probe_result listed{};
+    const int count =
+        probe_stats_dump(IFLA_STATS_FILTER_BIT(IFLA_STATS_AF_SPEC), g_indices, kMostLinks + 16, &listed) == 0
+            ? std::min(listed.links, kMostLinks + 16)
+            : 0;
+    LinkProbe(state,
+              [count](probe_result& r) { return probe_link_requests(g_indices, count, RTEXT_FILTER_SKIP_STATS, &r); });
+}
+void CountersOfEveryLink(benchmark::State& state) {
+    LinkProbe(state, [](probe_result& r) {
+        return probe_stats_dump(IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64), g_indices, kMostLinks + 16, &r);
+    });
+}
+void IndicesWithoutCounters(benchmark::State& state) {
+    LinkProbe(state, [](probe_result& r) {
+        return probe_stats_dump(IFLA_STATS_FILTER_BIT(IFLA_STATS_AF_SPEC), g_indices, kMostLinks + 16, &r);
+    });
+}
+void ListingByIoctls(benchmark::State& state) {
+    LinkProbe(state, [](probe_result& r) { return probe_ioctl_listing(g_indices, kMostLinks + 16, &r); });
+}
+
+void LargestSize(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kMostLinks)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(LinkDumpSkippingStatistics)->Name("Scaling/LinkStatistics/link-dump-skip-stats")->Apply(LargestSize);
+BENCHMARK(LinkDumpWithoutMask)->Name("Scaling/LinkStatistics/link-dump-no-mask")->Apply(LargestSize);
+BENCHMARK(LinkDumpOfOneKind)->Name("Scaling/LinkStatistics/link-dump-kind-veth")->Apply(LargestSize);
+BENCHMARK(LinkRequestsOneByOne)->Name("Scaling/LinkStatistics/link-request-per-index")->Apply(LargestSize);
+BENCHMARK(CountersOfEveryLink)->Name("Scaling/LinkStatistics/stats-dump-link64")->Apply(LargestSize);
+BENCHMARK(IndicesWithoutCounters)->Name("Scaling/LinkStatistics/stats-dump-no-counters")->Apply(LargestSize);
+BENCHMARK(ListingByIoctls)->Name("Scaling/LinkStatistics/ioctl-listing")->Apply(LargestSize);
 
 }  // namespace
