@@ -14,6 +14,7 @@ struct ValueOption {
 constexpr ValueOption kLibraryOption{"--library", "--library needs a path"};
 constexpr ValueOption kFormatOption{"--format", "--format needs table, json or prometheus"};
 constexpr ValueOption kFieldOption{"--field", "--field needs a name"};
+constexpr ValueOption kOutputOption{"--output", "--output needs a path"};
 
 // "--name VALUE" or "--name=VALUE"; false when the argument is not this option.
 bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments, std::size_t& i,
@@ -67,7 +68,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--version") {
             options.version = true;
         } else if (TakeValue(kLibraryOption, arguments, i, options.library, error) ||
-                   TakeValue(kFieldOption, arguments, i, options.field, error)) {
+                   TakeValue(kFieldOption, arguments, i, options.field, error) ||
+                   TakeValue(kOutputOption, arguments, i, options.output, error)) {
         } else if (TakeValue(kFormatOption, arguments, i, format, error)) {
             if (error.empty()) {
                 const auto named = FormatNamed(*format);
@@ -86,7 +88,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText(const std::string& defaultLibraryName) {
     return "Usage: kelvoran-inventory [--format table|json|prometheus] [--json] [--field NAME]\n"
-           "                          [--sanitize] [--library PATH] [--version] [--help]\n"
+           "                          [--sanitize] [--library PATH] [--output PATH]\n"
+           "                          [--version] [--help]\n"
            "Prints the inventory of this machine as the Kelvoran library reports it.\n"
            "\n"
            "  --format FORMAT  table (the default, in the terminal's character set),\n"
@@ -99,6 +102,9 @@ std::string UsageText(const std::string& defaultLibraryName) {
            "  --library PATH   load the library from PATH (default: " +
            defaultLibraryName +
            " beside this program)\n"
+           "  --output PATH    write to PATH instead of standard output: to a new file in\n"
+           "                   PATH's folder, flushed to the disk, then renamed over PATH,\n"
+           "                   so readers see the old file or the new one whole\n"
            "  --version        print the program's version\n"
            "  --help           show this help\n"
            "\n"

@@ -16,6 +16,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::string> library;  // unset: the default beside the program
+    std::optional<std::string> output;   // unset: standard output
 };
 
 struct ParsedCommandLine {

@@ -9,6 +9,7 @@
 #include "inventory.h"
 #include "kelvoran/loader.h"
 #include "library_identity.h"
+#include "output_file.h"
 #include "report.h"
 #include "rights.h"
 #include "sanitize.h"
@@ -33,6 +34,15 @@ bool Print(const std::string& text) {
 
 int PrintOrFail(const std::string& text) {
     return Print(text) ? kPrinted : Fail(kOutputNotWritten, "cannot write the output");
+}
+
+// Standard output, or the file the user named, replaced whole.
+int Deliver(const Options& options, const std::string& text) {
+    if (!options.output) {
+        return PrintOrFail(text);
+    }
+    const std::string failure = ReplaceFile(*options.output, text);
+    return failure.empty() ? kPrinted : Fail(kOutputNotWritten, SystemTextToUtf8(failure));
 }
 
 void HintAtDriveRights(const Inventory& inventory) {
@@ -75,9 +85,9 @@ int Run(const Options& options) {
         if (!value) {
             return Fail(kUsageError, "the inventory has no field '" + *options.field + "' (see --help)");
         }
-        return PrintOrFail(*value + "\n");
+        return Deliver(options, *value + "\n");
     }
-    return PrintOrFail(Rendered(options, inventory));
+    return Deliver(options, Rendered(options, inventory));
 }
 
 }  // namespace

@@ -6,13 +6,14 @@ namespace kelvoran::inventory {
 namespace {
 
 TEST(ParseCommandLine, TakesEachOptionInBothSpellings) {
-    const ParsedCommandLine parsed = ParseCommandLine(
-        {"--format", "prometheus", "--field=memory.total", "--sanitize", "--library", "x.so", "--version"});
+    const ParsedCommandLine parsed = ParseCommandLine({"--format", "prometheus", "--field=memory.total", "--sanitize",
+                                                       "--library", "x.so", "--output=a.prom", "--version"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.format, Format::Prometheus);
     EXPECT_EQ(parsed.options.field, "memory.total");
     EXPECT_TRUE(parsed.options.sanitize);
     EXPECT_EQ(parsed.options.library, "x.so");
+    EXPECT_EQ(parsed.options.output, "a.prom");
     EXPECT_TRUE(parsed.options.version);
 
     EXPECT_EQ(ParseCommandLine({"--format=json"}).options.format, Format::Json);
@@ -31,6 +32,7 @@ TEST(ParseCommandLine, RejectsWhatItCannotUse) {
         {{"--format", "xml"}, "unknown format 'xml' (table, json or prometheus)"},
         {{"--field"}, "--field needs a name"},
         {{"--library="}, "--library needs a path"},
+        {{"--output"}, "--output needs a path"},
         {{"--library", "a.so", "--library"}, "--library needs a path"},
         {{"--json", "extra"}, "unknown argument 'extra' (see --help)"},
     };
