@@ -126,18 +126,23 @@ depends="$(cd "$scratch/shlibdeps" && dpkg-shlibdeps -O debian/consumer/usr/bin/
 complaints="$(systemd-analyze verify "/lib/systemd/system/$service" "/lib/systemd/system/$timer" 2>&1)" &&
     [[ -z "$complaints" ]] || fail "systemd-analyze verify: $complaints"
 
-# The service writes the inventory: started by systemd where it runs, as
-# its command line otherwise.
+# The service writes the inventory: started by systemd where it runs.
+# Elsewhere its command line runs with the unit's capability bounding set
+# and no new privileges, as systemd would start it, so root keeps only
+# those capabilities.
 if [[ ! -d "$collector_folder" ]]; then
     mkdir -p "$collector_folder"
     made_collector_folder=yes
 fi
+unit_value() { sed -n "s/^$1=//p" "/lib/systemd/system/$service"; }
 if [[ -d /run/systemd/system ]]; then
     systemctl start "$service" || fail "systemctl start $service"
 else
-    command_line="$(sed -n 's/^ExecStart=//p' "/lib/systemd/system/$service")"
+    command_line="$(unit_value ExecStart)"
     read -ra words <<<"$command_line"
-    "${words[@]}" </dev/null || fail "the service's command line ($command_line) exited with $?"
+    bounding="$(unit_value CapabilityBoundingSet | tr 'A-Z' 'a-z' | sed -e 's/cap_/+/g' -e 's/ /,/g')"
+    setpriv --no-new-privs --bounding-set="-all,$bounding" -- "${words[@]}" </dev/null ||
+        fail "the service's command line ($command_line) exited with $? with the capabilities $bounding"
 fi
 [[ -s "$inventory_file" ]] || fail "the service wrote no $inventory_file"
 
