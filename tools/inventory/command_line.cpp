@@ -97,8 +97,11 @@ std::string UsageText(const std::string& defaultLibraryName) {
            "  --json           the same as --format json\n"
            "  --field NAME     print one fact of the JSON document as plain text, by its\n"
            "                   dotted path: computerName, memory.total, adapters.0.ipAddress\n"
-           "  --sanitize       mask serial numbers, hardware addresses, host and user\n"
-           "                   names and IP addresses, keeping their shape\n"
+           "  --sanitize       mask what identifies the machine and its user: the host\n"
+           "                   name (whole), the user name, IP addresses and gateways,\n"
+           "                   serial numbers, hardware addresses, adapter names made of\n"
+           "                   one (enx..., wlx...) or of a GUID; in their own fields and\n"
+           "                   wherever they appear inside other texts\n"
            "  --library PATH   load the library from PATH (default: " +
            defaultLibraryName +
            " beside this program)\n"

@@ -41,7 +41,7 @@ int Deliver(const Options& options, const std::string& text) {
     if (!options.output) {
         return PrintOrFail(text);
     }
-    const std::string failure = ReplaceFile(*options.output, text);
+    const std::string failure = WriteFileAtomically(*options.output, text);
     return failure.empty() ? kPrinted : Fail(kOutputNotWritten, SystemTextToUtf8(failure));
 }
 

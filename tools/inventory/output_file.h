@@ -11,6 +11,6 @@ namespace kelvoran::inventory {
 // Empty when the file now holds the bytes; otherwise why not, and then no
 // temporary file is left and the old file, if any, is as it was. On POSIX
 // systems the file is readable by all (0644) whatever the umask.
-std::string ReplaceFile(const std::string& path, std::string_view bytes);
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace kelvoran::inventory

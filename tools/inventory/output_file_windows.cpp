@@ -83,7 +83,7 @@ private:
 
 }  // namespace
 
-std::string ReplaceFile(const std::string& path, std::string_view bytes) {
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
     TemporaryFile file(path);
     if (!file.created()) {
         return "cannot create a file in " + Folder(path) + ": " + SystemReason();
