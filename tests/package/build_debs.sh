@@ -18,8 +18,9 @@ fail() {
     exit 1
 }
 
-command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null ||
+if ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
     fail "dpkg-buildpackage and debhelper are needed (scripts/setup-machine.sh test installs them)"
+fi
 
 rm -rf "$work"
 copy="$work/kelvoran-$version"

@@ -73,6 +73,6 @@ PYTHON
 grep -qx 'node_textfile_scrape_error 0' <<<"$metrics" ||
     fail "node_exporter could not read the file: $(grep -E '^node_textfile|level=error' <<<"$metrics$(cat "$work/node_exporter.log")")"
 for series in kelvoran_machine_info kelvoran_processor_info kelvoran_memory_total_bytes kelvoran_adapters kelvoran_disks; do
-    grep -qE "^$series[{ ]" <<<"$metrics" || fail "node_exporter does not expose $series"
+    grep -qE "^${series}[{ ]" <<<"$metrics" || fail "node_exporter does not expose $series"
 done
 echo "node_exporter exposes the inventory: $(grep -c '^kelvoran_' <<<"$metrics") kelvoran_ series"

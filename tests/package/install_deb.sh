@@ -36,9 +36,9 @@ done
 # apt-get run by someone else holds dpkg's lock for a while; wait for it
 # rather than fail.
 dpkg_waiting_for_lock() {
-    local attempt log
+    local log
     log="$(mktemp)"
-    for attempt in $(seq 1 120); do
+    for _ in $(seq 1 120); do
         if dpkg "$@" >"$log" 2>&1; then
             rm -f "$log"
             return 0
@@ -123,8 +123,10 @@ depends="$(cd "$scratch/shlibdeps" && dpkg-shlibdeps -O debian/consumer/usr/bin/
 # verify where they are installed, manual pages included.
 [[ "$(systemctl --root=/ is-enabled "$timer")" == enabled ]] || fail "$timer is not enabled"
 [[ -L "/etc/systemd/system/timers.target.wants/$timer" ]] || fail "timers.target does not want $timer"
-complaints="$(systemd-analyze verify "/lib/systemd/system/$service" "/lib/systemd/system/$timer" 2>&1)" &&
-    [[ -z "$complaints" ]] || fail "systemd-analyze verify: $complaints"
+if ! complaints="$(systemd-analyze verify "/lib/systemd/system/$service" "/lib/systemd/system/$timer" 2>&1)" ||
+    [[ -n "$complaints" ]]; then
+    fail "systemd-analyze verify: $complaints"
+fi
 
 # The service writes the inventory: started by systemd where it runs.
 # Elsewhere its command line runs with the unit's capability bounding set
@@ -140,7 +142,7 @@ if [[ -d /run/systemd/system ]]; then
 else
     command_line="$(unit_value ExecStart)"
     read -ra words <<<"$command_line"
-    bounding="$(unit_value CapabilityBoundingSet | tr 'A-Z' 'a-z' | sed -e 's/cap_/+/g' -e 's/ /,/g')"
+    bounding="$(unit_value CapabilityBoundingSet | tr '[:upper:]' '[:lower:]' | sed -e 's/cap_/+/g' -e 's/ /,/g')"
     setpriv --no-new-privs --bounding-set="-all,$bounding" -- "${words[@]}" </dev/null ||
         fail "the service's command line ($command_line) exited with $? with the capabilities $bounding"
 fi
