@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "output_file.h"
+#include "windows_error.h"
 
 namespace kelvoran::inventory {
 
@@ -14,7 +15,7 @@ std::string Folder(const std::string& path) {
     return separator == std::string::npos ? "." : path.substr(0, separator + 1);
 }
 
-std::string SystemReason() { return "error " + std::to_string(::GetLastError()); }
+std::string SystemReason() { return WindowsErrorText(::GetLastError()); }
 
 // The temporary file: removed again unless it was renamed into place.
 class TemporaryFile {
