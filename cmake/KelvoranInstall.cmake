@@ -1,12 +1,11 @@
 # What `cmake --install` puts on a machine: the library with its header, a
 # CMake package and (on Linux) a pkg-config file for hosts that build
-# against it, and kelvoran-inventory with its manual.
+# against it, and kelvoran-inventory with its manual. The Debian packages
+# (debian/) are made from these same rules.
 include(CMakePackageConfigHelpers)
 
-# The name a distribution knows the project by: its package, its
-# documentation folder and its pkg-config module.
+# The pkg-config module's name.
 set(KELVORAN_PACKAGE_NAME kelvoran)
-set(KELVORAN_MAINTAINER "Kelvoran maintainers <maintainers@kelvoran.invalid>")
 
 # Debian's dynamic linker searches the multiarch folder under /usr and under
 # /usr/local alike, so the library goes there whatever the prefix. This is a
@@ -15,8 +14,6 @@ if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
   set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (LIBDIR)")
 endif()
 include(GNUInstallDirs)
-# Debian looks for the copyright and changelog in the package's own folder.
-set(KELVORAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KELVORAN_PACKAGE_NAME})
 
 # The SONAME follows the project's major version: libkelvoran.so.1 for the
 # first ABI. Windows loads Kelvoran.dll by its plain name.
@@ -58,40 +55,32 @@ if(WIN32)
   return()
 endif()
 
-# pkg-config finds the prefix from the file's own folder.
-file(RELATIVE_PATH KELVORAN_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" KELVORAN_PC_TO_PREFIX "${KELVORAN_PC_TO_PREFIX}")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/kelvoran.pc.in
-  ${PROJECT_BINARY_DIR}/packaging/${KELVORAN_PACKAGE_NAME}.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/${KELVORAN_PACKAGE_NAME}.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The pkg-config file names the prefix it is installed to, written when it
+# is installed (`cmake --install --prefix` chooses it then), so that
+# pkg-config can filter the system's own folders out of the flags: from
+# /usr it gives -lkelvoran alone. A tree moved after installing is used with
+# `pkg-config --define-variable=prefix=<new prefix>`.
+set(KELVORAN_PC_FILE ${PROJECT_BINARY_DIR}/packaging/install/${KELVORAN_PACKAGE_NAME}.pc)
+install(CODE "block()
+  set(KELVORAN_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/kelvoran.pc.in\" \"${KELVORAN_PC_FILE}\" @ONLY)
+endblock()")
+install(FILES ${KELVORAN_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Manual pages and changelogs are installed compressed, as man and Debian
-# expect; -n keeps the archive free of time stamps, so builds are repeatable.
-function(kelvoran_gzip source output)
-  add_custom_command(OUTPUT ${output}
-    COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${source} ${output}
-    DEPENDS ${source}
-    COMMENT "Compressing ${output}" VERBATIM)
-endfunction()
-
-# The tool's manual, kept beside its sources; installed when it is there.
+# The manual is installed compressed, as man expects; -n keeps the file free
+# of time stamps, so builds are repeatable.
 set(KELVORAN_INVENTORY_MANUAL ${PROJECT_SOURCE_DIR}/tools/inventory/kelvoran-inventory.1)
-set(KELVORAN_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${KELVORAN_CHANGELOG} @ONLY)
-kelvoran_gzip(${KELVORAN_CHANGELOG} ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-set(kelvoran_compressed ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 # Its section is the file name's extension, as man's folders expect.
 get_filename_component(manual_name ${KELVORAN_INVENTORY_MANUAL} NAME)
 string(REGEX REPLACE ".*\\." "" manual_section ${manual_name})
 set(KELVORAN_INVENTORY_MANUAL_INSTALLED ${CMAKE_INSTALL_MANDIR}/man${manual_section}/${manual_name}.gz)
-if(EXISTS ${KELVORAN_INVENTORY_MANUAL})
-  kelvoran_gzip(${KELVORAN_INVENTORY_MANUAL} ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz)
-  list(APPEND kelvoran_compressed ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${manual_section})
-endif()
-add_custom_target(kelvoran_compressed_docs ALL DEPENDS ${kelvoran_compressed})
-
-configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-  DESTINATION ${KELVORAN_DOC_DIR})
+set(manual_compressed ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz)
+add_custom_command(OUTPUT ${manual_compressed}
+  COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${KELVORAN_INVENTORY_MANUAL} ${manual_compressed}
+  DEPENDS ${KELVORAN_INVENTORY_MANUAL}
+  COMMENT "Compressing ${manual_name}" VERBATIM)
+add_custom_target(kelvoran_compressed_manual ALL DEPENDS ${manual_compressed})
+install(FILES ${manual_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${manual_section})

@@ -2,11 +2,15 @@
 # Kelvoran, runs it, and fails unless it ran clean, reported all nine
 # exports, and used the library file of that copy. Run as:
 #   cmake -DHOW=cmake -DPACKAGE_DIR=<prefix>/<libdir>/cmake/Kelvoran [-DTOOLCHAIN=<file>] ...
-#   cmake -DHOW=pkg-config -DPKG_CONFIG_LIBDIR=<folder> -DCOMPILER=<c++> ...
+#   cmake -DHOW=pkg-config -DPKG_CONFIG_LIBDIR=<folder> -DCOMPILER=<c++>
+#         [-DPKG_CONFIG_PREFIX=<prefix the tree was moved to>] [-DEXPECT_FLAGS=<flags>] ...
 #   cmake -DHOW=compile-line -DPREFIX=<prefix> -DCOMPILER=<c++> -DLINK=<flags joined by |> ...
 # with, always:
 #   -DSOURCE=<tests/consumer> -DWORK=<scratch folder> -DLIBRARY_DIR=<folder of the library>
 #   [-DRUNNER=<emulator words joined by |>]
+# -DHINTS=OFF builds and runs against the copy installed on the system, with
+# no hint at all: find_package, pkg-config and the dynamic linker search
+# their own default places, and must find PACKAGE_DIR and LIBRARY_DIR there.
 cmake_minimum_required(VERSION 3.25)
 
 function(run_or_fail what)
@@ -15,6 +19,10 @@ function(run_or_fail what)
     message(FATAL_ERROR "${what} failed (${failed}):\n${out}\n${err}")
   endif()
 endfunction()
+
+if(NOT DEFINED HINTS)
+  set(HINTS ON)
+endif()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -28,7 +36,10 @@ else()
 endif()
 
 if(HOW STREQUAL "cmake")
-  set(configure -S ${SOURCE} -B ${WORK} -DKelvoran_DIR=${PACKAGE_DIR} -DCMAKE_BUILD_TYPE=Release)
+  set(configure -S ${SOURCE} -B ${WORK} -DCMAKE_BUILD_TYPE=Release)
+  if(HINTS)
+    list(APPEND configure -DKelvoran_DIR=${PACKAGE_DIR})
+  endif()
   if(TOOLCHAIN)
     list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
   endif()
@@ -36,18 +47,31 @@ if(HOW STREQUAL "cmake")
   # find_package must have taken the copy it was pointed at.
   file(STRINGS ${WORK}/CMakeCache.txt found REGEX "^Kelvoran_DIR:")
   string(REGEX REPLACE "^Kelvoran_DIR:[A-Z]+=" "" found "${found}")
-  if(NOT found STREQUAL PACKAGE_DIR)
+  file(REAL_PATH "${found}" found_real)
+  file(REAL_PATH "${PACKAGE_DIR}" expected_real)
+  if(NOT found_real STREQUAL expected_real)
     message(FATAL_ERROR "find_package used ${found}, not ${PACKAGE_DIR}")
   endif()
   run_or_fail("building the consumer" ${CMAKE_COMMAND} --build ${WORK})
 else()
   if(HOW STREQUAL "pkg-config")
-    # Only the given folder is searched, so an installed copy is not seen.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${PKG_CONFIG_LIBDIR} PKG_CONFIG_PATH=
-                            pkg-config --cflags --libs kelvoran
+    # With hints, only the given folder is searched, so an installed copy is
+    # not seen; without, pkg-config's own folders alone.
+    set(search PKG_CONFIG_PATH=)
+    if(HINTS)
+      list(APPEND search PKG_CONFIG_LIBDIR=${PKG_CONFIG_LIBDIR})
+    endif()
+    set(pkg_config pkg-config)
+    if(DEFINED PKG_CONFIG_PREFIX)
+      list(APPEND pkg_config --define-variable=prefix=${PKG_CONFIG_PREFIX})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${search} ${pkg_config} --cflags --libs kelvoran
                     RESULT_VARIABLE failed OUTPUT_VARIABLE flags ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(failed)
-      message(FATAL_ERROR "pkg-config found no kelvoran in ${PKG_CONFIG_LIBDIR}:\n${err}")
+      message(FATAL_ERROR "pkg-config found no kelvoran (${search}):\n${err}")
+    endif()
+    if(DEFINED EXPECT_FLAGS AND NOT flags STREQUAL EXPECT_FLAGS)
+      message(FATAL_ERROR "pkg-config gave '${flags}', not '${EXPECT_FLAGS}'")
     endif()
     separate_arguments(flags UNIX_COMMAND "${flags}")
     list(APPEND sources ${SOURCE}/library_file_linux.cpp)
@@ -64,6 +88,8 @@ endif()
 if(runner)
   # Windows finds a DLL along PATH, which Wine takes from WINEPATH.
   set(environment WINEPATH=${LIBRARY_DIR})
+elseif(NOT HINTS)
+  set(environment --unset=LD_LIBRARY_PATH)
 else()
   set(environment LD_LIBRARY_PATH=${LIBRARY_DIR})
 endif()

@@ -11,9 +11,10 @@ struct ValueOption {
     std::string_view missing;  // the error when no value follows
 };
 
-constexpr ValueOption kLibraryOption{"--library", "--library needs a path"};
+constexpr ValueOption kLibraryOption{"--library", "--library needs a path or a file name"};
 constexpr ValueOption kFormatOption{"--format", "--format needs table, json or prometheus"};
 constexpr ValueOption kFieldOption{"--field", "--field needs a name"};
+constexpr ValueOption kOutputOption{"--output", "--output needs a path"};
 
 // "--name VALUE" or "--name=VALUE"; false when the argument is not this option.
 bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments, std::size_t& i,
@@ -58,6 +59,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
         const std::string& argument = arguments[i];
         std::optional<std::string> format;
+        std::optional<std::string> field;
         if (argument == "--json") {
             options.format = Format::Json;
         } else if (argument == "--sanitize") {
@@ -67,7 +69,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--version") {
             options.version = true;
         } else if (TakeValue(kLibraryOption, arguments, i, options.library, error) ||
-                   TakeValue(kFieldOption, arguments, i, options.field, error)) {
+                   TakeValue(kOutputOption, arguments, i, options.output, error)) {
+        } else if (TakeValue(kFieldOption, arguments, i, field, error)) {
+            if (error.empty()) {
+                options.fields.push_back(*field);
+            }
         } else if (TakeValue(kFormatOption, arguments, i, format, error)) {
             if (error.empty()) {
                 const auto named = FormatNamed(*format);
@@ -84,21 +90,37 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
-std::string UsageText(const std::string& defaultLibraryName) {
-    return "Usage: kelvoran-inventory [--format table|json|prometheus] [--json] [--field NAME]\n"
-           "                          [--sanitize] [--library PATH] [--version] [--help]\n"
+std::string UsageText(const std::string& libraryFile, bool fallsBackToInstalled) {
+    return "Usage: kelvoran-inventory [--format table|json|prometheus] [--json] [--field NAME]...\n"
+           "                          [--sanitize] [--library NAME] [--output PATH]\n"
+           "                          [--version] [--help]\n"
            "Prints the inventory of this machine as the Kelvoran library reports it.\n"
            "\n"
-           "  --format FORMAT  table (the default, in the terminal's character set),\n"
+           "  --format FORMAT  table (the default, in the locale's character set; on\n"
+           "                   Windows in the console's, or UTF-8 into a file or pipe),\n"
            "                   json (one object, UTF-8) or prometheus (text exposition)\n"
            "  --json           the same as --format json\n"
-           "  --field NAME     print one fact of the JSON document as plain text, by its\n"
-           "                   dotted path: computerName, memory.total, adapters.0.ipAddress\n"
-           "  --sanitize       mask serial numbers, hardware addresses, host and user\n"
-           "                   names and IP addresses, keeping their shape\n"
-           "  --library PATH   load the library from PATH (default: " +
-           defaultLibraryName +
-           " beside this program)\n"
+           "  --field NAME     print one fact of the JSON document as plain text, in the\n"
+           "                   table's character set, by its dotted path: computerName,\n"
+           "                   memory.total, adapters.0.ipAddress; repeated, each fact\n"
+           "                   on its own line in the order given\n"
+           "  --sanitize       mask what identifies the machine and its user: the host\n"
+           "                   name (whole), the user name, IP addresses and gateways,\n"
+           "                   serial numbers, hardware addresses, adapter names made of\n"
+           "                   one (enx..., wlx...) or of a GUID; in their own fields and\n"
+           "                   wherever they appear inside other texts\n"
+           "  --library NAME   load the library from NAME: a path, or a bare file name\n"
+           "                   that the system searches for as for any library\n"
+           "                   (default: " +
+           libraryFile +
+           (fallsBackToInstalled ? "\n                   from this program's folder when a copy is there, as in a\n"
+                                   "                   build tree, else the installed one, which the dynamic\n"
+                                   "                   linker finds)\n"
+                                 : " from this program's folder)\n") +
+           "  --output PATH    write to PATH instead of standard output: to a new file in\n"
+           "                   PATH's folder, flushed to the disk, then renamed over PATH,\n"
+           "                   so readers see the old file or the new one whole; the file\n"
+           "                   is readable by all\n"
            "  --version        print the program's version\n"
            "  --help           show this help\n"
            "\n"

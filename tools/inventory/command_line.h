@@ -11,11 +11,12 @@ enum class Format { Table, Json, Prometheus };
 
 struct Options {
     Format format = Format::Table;
-    std::optional<std::string> field;  // print only this fact
+    std::vector<std::string> fields;  // print only these facts, in this order
     bool sanitize = false;
     bool help = false;
     bool version = false;
-    std::optional<std::string> library;  // unset: the default beside the program
+    std::optional<std::string> library;  // unset: the loader's default
+    std::optional<std::string> output;   // unset: standard output
 };
 
 struct ParsedCommandLine {
@@ -34,6 +35,8 @@ enum ExitCode : int {
     kOutputNotWritten = 5,
 };
 
-std::string UsageText(const std::string& defaultLibraryName);
+// The library the program loads when given none: the file of that name in
+// the program's folder, else, when the system searches, the installed one.
+std::string UsageText(const std::string& libraryFile, bool fallsBackToInstalled);
 
 }  // namespace kelvoran::inventory

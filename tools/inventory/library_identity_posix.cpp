@@ -1,10 +1,12 @@
-// The loaded file found by dladdr1, its SONAME read from the dynamic section
-// the dynamic linker has already mapped.
+// The loaded file found by dladdr1, its real name by following the links to
+// it, its SONAME read from the dynamic section the dynamic linker has
+// already mapped.
 #include <dlfcn.h>
+#include <limits.h>
 #include <link.h>
-#include <stdlib.h>
+#include <unistd.h>
 
-#include <memory>
+#include <array>
 
 #include "library_identity.h"
 
@@ -12,11 +14,31 @@ namespace kelvoran::inventory {
 
 namespace {
 
+// Links chained further than this are taken to loop.
+constexpr int kMostLinks = 8;
+
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-std::string RealFileName(const char* path) {
-    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path, nullptr), &::free);
-    return BaseName(resolved ? resolved.get() : path);
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The name of the file a path leads to. Only links in its last part can
+// change that name, so only they are followed, one readlink each; the
+// folders above are left as they are.
+std::string RealFileName(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            break;  // not a link: this is the file
+        }
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : Folder(current) + "/" + next;
+    }
+    return BaseName(current);
 }
 
 std::optional<std::string> SharedObjectName(const link_map& map) {

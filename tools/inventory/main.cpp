@@ -3,12 +3,15 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "drive_refusal.h"
 #include "inventory.h"
 #include "kelvoran/loader.h"
 #include "library_identity.h"
+#include "output_file.h"
 #include "report.h"
 #include "rights.h"
 #include "sanitize.h"
@@ -22,8 +25,10 @@ namespace loader = kelvoran::loader;
 
 constexpr const char* kProgram = "kelvoran-inventory";
 
+void Note(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
+
 int Fail(ExitCode code, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, reason.c_str());
+    Note(reason);
     return code;
 }
 
@@ -35,10 +40,47 @@ int PrintOrFail(const std::string& text) {
     return Print(text) ? kPrinted : Fail(kOutputNotWritten, "cannot write the output");
 }
 
-void HintAtDriveRights(const Inventory& inventory) {
-    if (inventory.diskCount == 0 && LacksDriveRights()) {
-        std::fprintf(stderr, "%s: no drive could be opened; opening drives needs %s\n", kProgram, DriveRightsNeeded());
+// Standard output, or the file the user named, replaced whole.
+int Deliver(const Options& options, const std::string& text) {
+    if (!options.output) {
+        return PrintOrFail(text);
     }
+    const std::string failure = WriteFileAtomically(*options.output, text);
+    return failure.empty() ? kPrinted : Fail(kOutputNotWritten, SystemTextToUtf8(failure));
+}
+
+// Every format holds the drives; of the fields, those under disks and the count.
+bool AsksForDrives(const Options& options) {
+    if (options.fields.empty()) {
+        return true;
+    }
+    for (const std::string& field : options.fields) {
+        if (field == "diskCount" || field == "disks" || field.starts_with("disks.")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Why the drive facts are missing, when none opened: the rights the program
+// lacks, or else what the system said when asked to open them.
+void ExplainMissingDrives(const Options& options, const Inventory& inventory) {
+    if (inventory.diskCount != 0 || !AsksForDrives(options)) {
+        return;
+    }
+    if (LacksDriveRights()) {
+        Note(std::string("no drive could be opened; opening drives needs ") + DriveRightsNeeded());
+    } else if (const std::string refusal = DriveRefusal(); !refusal.empty()) {
+        Note("no drive could be opened, though the program has the rights to: " + SystemTextToUtf8(refusal));
+    }
+}
+
+// The table and plain fields are printed in the character set they are read
+// in; JSON and Prometheus output are UTF-8 whatever the locale, so they skip
+// loading it.
+Charset TextCharset(const Options& options) {
+    std::setlocale(LC_CTYPE, "");
+    return options.output ? FileCharset() : TerminalCharset();
 }
 
 std::string Rendered(const Options& options, const Inventory& inventory) {
@@ -50,15 +92,24 @@ std::string Rendered(const Options& options, const Inventory& inventory) {
     case Format::Table:
         break;
     }
-    // Only the table is printed in the terminal's character set; JSON and
-    // Prometheus output are UTF-8 whatever the locale, so they skip loading
-    // it.
-    std::setlocale(LC_CTYPE, "");
-    return FormatTable(inventory, TerminalCharset());
+    return FormatTable(inventory, TextCharset(options));
+}
+
+int DeliverFields(const Options& options, const Inventory& inventory) {
+    std::string text;
+    for (const std::string& field : options.fields) {
+        const auto value = FormatField(inventory, field);
+        if (!value) {
+            return Fail(kUsageError, "the inventory has no field '" + field + "' (see --help)");
+        }
+        text += *value + "\n";
+    }
+    return Deliver(options, Encoded(TextCharset(options), text));
 }
 
 int Run(const Options& options) {
-    const loader::Library library = options.library ? loader::Library(*options.library) : loader::Library::Default();
+    const loader::Library library =
+        options.library ? loader::Library::Named(*options.library) : loader::Library::Default();
     if (!library.complete()) {
         // The path and the system's reason are in its own code page, like its other texts.
         return Fail(library.loaded() ? kNamesMissing : kLibraryNotLoaded, SystemTextToUtf8(library.reason()));
@@ -66,18 +117,14 @@ int Run(const Options& options) {
 
     Inventory inventory = TakeInventory(library.exports());
     inventory.library = IdentifyLibrary(reinterpret_cast<loader::AnyFunction>(library.exports().GetHardDiskNum));
-    HintAtDriveRights(inventory);
+    ExplainMissingDrives(options, inventory);
     if (options.sanitize) {
         inventory = Sanitized(std::move(inventory));
     }
-    if (options.field) {
-        const auto value = FormatField(inventory, *options.field);
-        if (!value) {
-            return Fail(kUsageError, "the inventory has no field '" + *options.field + "' (see --help)");
-        }
-        return PrintOrFail(*value + "\n");
+    if (!options.fields.empty()) {
+        return DeliverFields(options, inventory);
     }
-    return PrintOrFail(Rendered(options, inventory));
+    return Deliver(options, Rendered(options, inventory));
 }
 
 }  // namespace
@@ -89,7 +136,7 @@ int main(int argc, char** argv) {
         return Fail(kUsageError, parsed.error);
     }
     if (parsed.options.help) {
-        return PrintOrFail(UsageText(loader::LibraryFileName()));
+        return PrintOrFail(UsageText(loader::LibraryFileName(), loader::DefaultFallsBackToInstalled()));
     }
     if (parsed.options.version) {
         return PrintOrFail(std::string(kProgram) + " " + ToolVersion() + "\n");

@@ -1,10 +1,10 @@
 // Opening a disk node takes write permission on it, which root has; the
-// identify commands take CAP_SYS_RAWIO.
-#include <sys/capability.h>
+// identify commands take CAP_SYS_RAWIO. The capability is read with one
+// capget(2) call: a library for it would cost more at start-up than the
+// question it answers.
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-
-#include <memory>
-#include <type_traits>
 
 #include "rights.h"
 
@@ -12,10 +12,15 @@ namespace kelvoran::inventory {
 
 namespace {
 
-bool HasEffective(cap_value_t capability) {
-    const std::unique_ptr<std::remove_pointer_t<cap_t>, decltype(&::cap_free)> state(::cap_get_proc(), &::cap_free);
-    cap_flag_value_t value = CAP_CLEAR;
-    return state && ::cap_get_flag(state.get(), capability, CAP_EFFECTIVE, &value) == 0 && value == CAP_SET;
+bool HasEffective(unsigned capability) {
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;  // this process
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, sets) != 0) {
+        return false;
+    }
+    return (sets[CAP_TO_INDEX(capability)].effective & CAP_TO_MASK(capability)) != 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // An inventory fit to paste into a bug report: what identifies the machine
-// or its user is masked, keeping each text's shape.
+// or its user is masked wherever it appears, in its own field and inside
+// every other text.
 #pragma once
 
 #include <string>
@@ -13,8 +14,16 @@ namespace kelvoran::inventory {
 // spaces stay, so "00-1A-2B-3C-4D-5E" reads "xx-xx-xx-xx-xx-xx".
 std::string Masked(std::string_view utf8);
 
-// Masks the computer and user names, every IP address, serial numbers and
-// hardware addresses. The address 0.0.0.0, which stands for none, stays.
+// What stands for the computer name and for each of its dot-separated
+// labels: the same whatever the name, so not even its shape shows.
+inline constexpr std::string_view kMaskedHostName = "xxxxxxxx";
+
+// Masks the computer name whole, the user name, every IP address and
+// gateway, serial numbers, hardware addresses, and adapter names made of a
+// hardware address (enx..., wlx...) or of a GUID. Each of these values, in
+// any letter case, a hardware address also with ':', '-' or no separators,
+// is then masked inside every other text too. The address 0.0.0.0, which
+// stands for none, and subnet masks stay.
 Inventory Sanitized(Inventory inventory);
 
 }  // namespace kelvoran::inventory

@@ -27,4 +27,8 @@ void PrepareOutput();
 // The character set the terminal shows standard output in.
 Charset TerminalCharset();
 
+// The character set text written to a file is read in: the locale's, as for
+// standard output, on POSIX systems; UTF-8 on Windows.
+Charset FileCharset();
+
 }  // namespace kelvoran::inventory

@@ -134,4 +134,6 @@ void PrepareOutput() {}
 // The caller has set the locale from the environment.
 Charset TerminalCharset() { return CharsetFromCodeset(::nl_langinfo(CODESET)); }
 
+Charset FileCharset() { return TerminalCharset(); }
+
 }  // namespace kelvoran::inventory

@@ -81,10 +81,12 @@ std::string Utf8ToGbk(std::string_view utf8) {
 
 void PrepareOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
 
+Charset FileCharset() { return Charset::Utf8; }
+
 // Output to a console shows in its code page; a file or pipe gets UTF-8.
 Charset TerminalCharset() {
     if (!WritesToConsole()) {
-        return Charset::Utf8;
+        return FileCharset();
     }
     switch (::GetConsoleOutputCP()) {
     case CP_UTF8:

@@ -8,6 +8,10 @@ const char* LibraryFileName() { return KELVORAN_LIBRARY_FILE; }
 
 Library::Library(const std::string& path) : Library(path, Lookup::File) {}
 
+Library Library::Named(const std::string& name) {
+    return Library(name, name.find('/') == std::string::npos ? Lookup::Search : Lookup::File);
+}
+
 Library::Library(const std::string& path, Lookup lookup) : path_(path), lookup_(lookup) {
     Open();
     if (loaded()) {

@@ -26,6 +26,8 @@ std::string ExecutableFolder() {
     return executable.substr(0, executable.find_last_of('/'));
 }
 
+bool DefaultFallsBackToInstalled() { return true; }
+
 Library Library::Default() {
     const std::string besideProgram = ExecutableFolder() + "/" + LibraryFileName();
     if (::access(besideProgram.c_str(), F_OK) == 0) {

@@ -42,6 +42,8 @@ std::string ExecutableFolder() {
     return executable.substr(0, executable.find_last_of("\\/"));
 }
 
+bool DefaultFallsBackToInstalled() { return false; }
+
 // LoadLibraryA looks in the program's folder first anyway; the whole path
 // keeps the current folder and PATH out of it.
 Library Library::Default() { return Library(ExecutableFolder() + "\\" + LibraryFileName(), Lookup::File); }

@@ -6,13 +6,15 @@ namespace kelvoran::inventory {
 namespace {
 
 TEST(ParseCommandLine, TakesEachOptionInBothSpellings) {
-    const ParsedCommandLine parsed = ParseCommandLine(
-        {"--format", "prometheus", "--field=memory.total", "--sanitize", "--library", "x.so", "--version"});
+    const ParsedCommandLine parsed =
+        ParseCommandLine({"--format", "prometheus", "--field=memory.total", "--sanitize", "--library", "x.so",
+                          "--output=a.prom", "--version", "--field", "computerName"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.format, Format::Prometheus);
-    EXPECT_EQ(parsed.options.field, "memory.total");
+    EXPECT_EQ(parsed.options.fields, (std::vector<std::string>{"memory.total", "computerName"}));
     EXPECT_TRUE(parsed.options.sanitize);
     EXPECT_EQ(parsed.options.library, "x.so");
+    EXPECT_EQ(parsed.options.output, "a.prom");
     EXPECT_TRUE(parsed.options.version);
 
     EXPECT_EQ(ParseCommandLine({"--format=json"}).options.format, Format::Json);
@@ -30,8 +32,9 @@ TEST(ParseCommandLine, RejectsWhatItCannotUse) {
         {{"--format="}, "--format needs table, json or prometheus"},
         {{"--format", "xml"}, "unknown format 'xml' (table, json or prometheus)"},
         {{"--field"}, "--field needs a name"},
-        {{"--library="}, "--library needs a path"},
-        {{"--library", "a.so", "--library"}, "--library needs a path"},
+        {{"--library="}, "--library needs a path or a file name"},
+        {{"--output"}, "--output needs a path"},
+        {{"--library", "a.so", "--library"}, "--library needs a path or a file name"},
         {{"--json", "extra"}, "unknown argument 'extra' (see --help)"},
     };
     for (const auto& c : cases) {
@@ -40,7 +43,7 @@ TEST(ParseCommandLine, RejectsWhatItCannotUse) {
 }
 
 TEST(UsageText, ListsEveryExitStatus) {
-    const std::string usage = UsageText("libkelvoran.so");
+    const std::string usage = UsageText("libkelvoran.so", true);
     for (const char* line :
          {"  0  the inventory was printed", "  2  usage error", "  3  the library could not be loaded",
           "  4  the library lacks one of its nine names", "  5  the output could not be written"}) {

@@ -9,6 +9,8 @@
 #   EXIT         the exit status expected
 #   STDERR_LINE  regular expression that the standard error, one line, must
 #                match; without it the standard error must be empty
+#   STDERR_NOTE  the same for a line that may also be absent, as a note about
+#                the machine the test runs on
 #   GOLDEN       file the standard output must equal, line endings aside
 #   CHECK        a command joined by "|" that must succeed; @OUT@ in it stands
 #                for the file holding the standard output
@@ -33,6 +35,9 @@ if(NOT status STREQUAL "${EXIT}")
   message(FATAL_ERROR "ended with '${status}', expected exit status ${EXIT}; standard error:\n${err}")
 endif()
 
+if(DEFINED STDERR_NOTE AND NOT err STREQUAL "")
+  set(STDERR_LINE "${STDERR_NOTE}")
+endif()
 if(DEFINED STDERR_LINE)
   if(NOT err MATCHES "^[^\n]+\n$")
     message(FATAL_ERROR "standard error is not one line:\n${err}")

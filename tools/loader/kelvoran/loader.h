@@ -18,6 +18,10 @@ using AnyFunction = void (*)();
 const char* LibraryFileName();
 std::string ExecutableFolder();
 
+// Whether Library::Default(), finding no copy beside the program, loads the
+// installed library that the system's dynamic linker finds.
+bool DefaultFallsBackToInstalled();
+
 // One pointer for each export, null when the library lacks the name.
 struct Exports {
 #define KELVORAN_EXPORT_SLOT(name, type) type name = nullptr;
@@ -32,6 +36,11 @@ struct Exports {
 class Library {
 public:
     explicit Library(const std::string& path);
+    // The library by a name as dlopen takes one: a name with a slash is a
+    // file, a bare name is searched for as the system's dynamic linker
+    // searches (on Windows as LoadLibraryA does, which takes a path with a
+    // backslash as a file too).
+    static Library Named(const std::string& name);
     // The library as a host program finds it when it is given no path: the
     // copy beside its own executable, as a build tree has it, or else, where
     // the system has a dynamic linker that searches, the installed library

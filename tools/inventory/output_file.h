@@ -1,0 +1,16 @@
+// The report written to a file that readers see either whole or not at all:
+// written beside it under a temporary name, flushed to the disk, then renamed
+// over it. Each system's way lives in its own file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvoran::inventory {
+
+// Empty when the file now holds the bytes; otherwise why not, and then no
+// temporary file is left and the old file, if any, is as it was. On POSIX
+// systems the file is readable by all (0644) whatever the umask.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace kelvoran::inventory

@@ -1,0 +1,56 @@
+// The note for drives that did not open although the program has the
+// rights: whole hardware disks counted as the library counts them, and the
+// first refusal with the system's reason. A scratch /sys/block and /dev.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "drive_refusal_posix.h"
+
+namespace kelvoran::inventory {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriveRefusalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("kelvoran-drive-refusal-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "block");
+        fs::create_directories(root_ / "dev");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A /sys/block entry: a link to the device's folder under devices/.
+    void Disk(const std::string& name, const std::string& device, bool hidden = false) {
+        const fs::path folder = root_ / "devices" / device / name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "hidden") << (hidden ? "1\n" : "0\n");
+        fs::create_symlink(fs::path("..") / "devices" / device / name, root_ / "block" / name);
+    }
+
+    std::string Refusal() const { return DriveRefusalIn((root_ / "block").string(), (root_ / "dev").string()); }
+    std::string Dev() const { return (root_ / "dev").string(); }
+
+    fs::path root_;
+};
+
+TEST_F(DriveRefusalTest, CountsHardwareDisksAndGivesTheFirstRefusal) {
+    Disk("loop0", "virtual/block");
+    Disk("zram0", "virtual/block");
+    Disk("sr0", "pci0000:00/ata1");
+    Disk("nvme0c0n1", "pci0000:00/nvme0", true);
+    EXPECT_EQ(Refusal(), "");  // none listed: nothing to explain
+
+    Disk("vda", "pci0000:00/virtio1");
+    Disk("vdb", "pci0000:00/virtio2");
+    EXPECT_EQ(Refusal(), "the system lists 2 whole disks; " + Dev() + "/vda: No such file or directory");
+
+    std::ofstream(root_ / "dev" / "vda") << "";
+    EXPECT_EQ(Refusal(), "the system lists 2 whole disks; " + Dev() + "/vda: not a block device");
+}
+
+}  // namespace
+}  // namespace kelvoran::inventory
