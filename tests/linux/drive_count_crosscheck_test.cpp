@@ -57,6 +57,13 @@ bool ListDisks(std::vector<ListedDisk>& disks) {
 // subsystem only; a drive also has the bus it hangs on ("block:scsi:pci").
 bool HardwareBacked(const ListedDisk& disk) { return disk.type == "disk" && disk.subsystems != "block"; }
 
+// lsblk lists an eMMC card's boot and RPMB areas as disks of their own
+// (mmcblk0boot0, mmcblk0rpmb); they are parts of the card mmcblk0.
+bool IsCardArea(const ListedDisk& disk) {
+    return disk.name.starts_with("mmcblk") &&
+           (disk.name.find("boot") != std::string::npos || disk.name.find("rpmb") != std::string::npos);
+}
+
 bool CallerCouldOpen(const ListedDisk& disk) {
     const std::string node = "/dev/" + disk.name;
     if (faccessat(AT_FDCWD, node.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -72,7 +79,7 @@ bool CallerCouldOpen(const ListedDisk& disk) {
 
 int WitnessCount(const std::vector<ListedDisk>& disks) {
     const auto openable = std::count_if(disks.begin(), disks.end(), [](const ListedDisk& disk) {
-        return HardwareBacked(disk) && CallerCouldOpen(disk);
+        return HardwareBacked(disk) && !IsCardArea(disk) && CallerCouldOpen(disk);
     });
     return std::min(static_cast<int>(openable), kCountedDrives);
 }
