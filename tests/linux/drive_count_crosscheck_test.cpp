@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelvoran/loader.h"
@@ -57,11 +58,16 @@ bool ListDisks(std::vector<ListedDisk>& disks) {
 // subsystem only; a drive also has the bus it hangs on ("block:scsi:pci").
 bool HardwareBacked(const ListedDisk& disk) { return disk.type == "disk" && disk.subsystems != "block"; }
 
-// lsblk lists an eMMC card's boot and RPMB areas as disks of their own
-// (mmcblk0boot0, mmcblk0rpmb); they are parts of the card mmcblk0.
+// lsblk lists an eMMC card's boot, general-purpose and RPMB areas as disks
+// of their own (mmcblk0boot0, mmcblk0gp0, mmcblk0rpmb); they are parts of
+// the card mmcblk0, whose name ends in its number.
 bool IsCardArea(const ListedDisk& disk) {
-    return disk.name.starts_with("mmcblk") &&
-           (disk.name.find("boot") != std::string::npos || disk.name.find("rpmb") != std::string::npos);
+    const std::string_view name(disk.name);
+    if (!name.starts_with("mmcblk")) {
+        return false;
+    }
+    const std::size_t end = name.find_first_not_of("0123456789", 6);
+    return end != std::string_view::npos && end > 6;
 }
 
 bool CallerCouldOpen(const ListedDisk& disk) {
