@@ -51,7 +51,9 @@
 
 namespace kelvoran {
 
-HostSystem::HostSystem() = default;
+HostSystem::HostSystem() : drives_(driveKernel_) {}
+
+HostSystem::HostSystem(linux_layer::DriveKernel& drives) : drives_(drives) {}
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
@@ -65,16 +67,16 @@ HostSystem::~HostSystem() {
 // reading only, whatever is asked.
 HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
                                HANDLE) {
-    return linux_layer::CreateDriveFile(drives_, fileName, creationDisposition);
+    return drives_.Open(fileName, creationDisposition);
 }
 
-BOOL HostSystem::CloseHandle(HANDLE handle) { return linux_layer::CloseDriveHandle(handle); }
+BOOL HostSystem::CloseHandle(HANDLE handle) { return drives_.Close(handle); }
 
 BOOL HostSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
                                  LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
                                  LPOVERLAPPED overlapped) {
-    return linux_layer::DriveIoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize,
-                                       bytesReturned, overlapped);
+    return drives_.IoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize, bytesReturned,
+                             overlapped);
 }
 
 ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {

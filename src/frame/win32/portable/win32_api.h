@@ -265,4 +265,11 @@ constexpr REGSAM MAXIMUM_ALLOWED = 0x02000000;
 // The error of a device that fails a request as a whole.
 constexpr LONG ERROR_GEN_FAILURE = 31;
 
+// Physical drives: the further error codes a drive operation fails with
+// (the common ones are among the error codes above).
+constexpr LONG ERROR_INVALID_FUNCTION = 1;
+constexpr LONG ERROR_SEM_TIMEOUT = 121;
+constexpr LONG ERROR_BUSY = 170;
+constexpr LONG ERROR_IO_DEVICE = 1117;
+
 }  // namespace kelvoran
