@@ -1,0 +1,99 @@
+#include "processor/processor_values.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "processor/cpuinfo.h"
+#include "text_file.h"
+
+namespace kelvoran::linux_layer {
+
+namespace {
+
+LONG OpenError(int error) { return error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND; }
+
+// cpuinfo read as far as processor 0's values need, each piece parsed once
+// as it arrives.
+struct CpuInfoText {
+    std::string text;
+    CpuInfoScan scan;
+};
+
+LONG ReadCpuInfo(const ProcessorSources& sources, CpuInfoText& cpuinfo) {
+    KernelTextFile file(sources.cpuinfo);
+    if (!file.open()) {
+        return OpenError(errno);
+    }
+    std::size_t chunk = sources.firstRead;
+    cpuinfo.text.reserve(chunk);
+    while (true) {
+        if (!file.ReadMore(cpuinfo.text, chunk)) {
+            return OpenError(errno);
+        }
+        if (file.atEnd()) {
+            cpuinfo.scan.Finish(cpuinfo.text);
+            return ERROR_SUCCESS;
+        }
+        if (cpuinfo.scan.Take(cpuinfo.text)) {
+            return ERROR_SUCCESS;
+        }
+        chunk = sources.laterReads;
+    }
+}
+
+// cpufreq's base frequency is the rated clock, the nearest thing to what
+// Windows stores; the maximum comes next. Each is read only when the one
+// before gives nothing.
+std::optional<DWORD> CpufreqMegahertz(const char* prefix) {
+    for (const char* name : {"base_frequency", "cpuinfo_max_freq"}) {
+        if (const auto kilohertz = ReadTextFile(std::string(prefix) + name)) {
+            if (const auto megahertz = MegahertzFromKilohertz(*kilohertz)) {
+                return megahertz;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LONG ReadProcessorValues(const ProcessorSources& sources, std::vector<KeyValue>& values) {
+    CpuInfoText cpuinfo;
+    if (const LONG status = ReadCpuInfo(sources, cpuinfo); status != ERROR_SUCCESS) {
+        return status;
+    }
+    const ProcessorDescription processor = DescribeProcessor(cpuinfo.text, cpuinfo.scan);
+    values.reserve(4);
+    if (processor.name) {
+        values.push_back(StringValue("ProcessorNameString", *processor.name));
+    }
+    if (processor.identifier) {
+        values.push_back(StringValue("Identifier", *processor.identifier));
+    }
+    if (processor.vendor) {
+        values.push_back(StringValue("VendorIdentifier", *processor.vendor));
+    }
+    // A clock no source gives is 0 rather than missing: virtual machines,
+    // arm64 ones above all, commonly have neither cpufreq nor "cpu MHz",
+    // and the record would otherwise stop before its identifier.
+    const std::optional<DWORD> megahertz = CpufreqMegahertz(sources.cpufreqPrefix);
+    values.push_back(DwordValue("~MHz", megahertz.value_or(processor.megahertz.value_or(0))));
+    return ERROR_SUCCESS;
+}
+
+CpuInfoReading MeasureCpuInfoReading(const ProcessorSources& sources) {
+    CpuInfoText cpuinfo;
+    ReadCpuInfo(sources, cpuinfo);
+    return {cpuinfo.scan.parsed(), cpuinfo.text.size()};
+}
+
+void FillSystemInfo(SYSTEM_INFO& info) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    info.dwNumberOfProcessors = online > 0 ? static_cast<DWORD>(online) : 0;
+}
+
+}  // namespace kelvoran::linux_layer
