@@ -13,16 +13,17 @@ namespace {
 
 using Key = CpuInfoKey;
 
-constexpr std::string_view kBlanks = " \t\r";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// By hand: find_first_not_of searches its set once for every character.
 std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
     }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::optional<Key> KeyNamed(std::string_view name) {

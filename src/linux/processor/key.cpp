@@ -1,7 +1,6 @@
 #include "processor/key.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -18,10 +17,12 @@ constexpr REGSAM kWritingRights =
 constexpr std::uintptr_t kFirstRoot = 0x80000000u;
 constexpr std::uintptr_t kLastRoot = 0x80000005u;
 
+// Registry names compare without regard to ASCII case.
+char FoldedCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return FoldedCase(x) == FoldedCase(y); });
 }
 
 // The first component of a backslash-separated path, and the path after it.
