@@ -51,6 +51,7 @@ inline constexpr std::array<std::string_view, static_cast<std::size_t>(CpuInfoKe
     "CPU implementer", "CPU architecture", "CPU variant", "CPU part", "CPU revision", "Features", "Processor", "isa",
     "marchid",         "mimpid",           "mvendorid",   "uarch",    "cpu",          "machine",
 };
+static_assert(!kCpuInfoKeyNames.back().empty(), "a name for every key");
 
 // Processor 0's values, gathered from cpuinfo as it is read: the complete
 // lines of each new piece are parsed once, when they arrive, and nothing
@@ -112,13 +113,14 @@ private:
 // A whole text scanned, as a reader that read it all would.
 CpuInfoScan ScanCpuInfo(std::string_view text);
 
-// What the four values become. A value the text does not give is none, and
-// its registry value is then missing, as a value Windows does not have.
+// What the registry's processor name, identifier and vendor become, and
+// cpuinfo's own clock. A value the text does not give is none, and its
+// registry value is then missing, as a value Windows does not have.
 struct ProcessorDescription {
-    std::optional<std::string> name;        // "ProcessorNameString"
-    std::optional<std::string> identifier;  // "Identifier"
-    std::optional<std::string> vendor;      // "VendorIdentifier"
-    // "~MHz" from cpuinfo's own clock, when the cpufreq files give none.
+    std::optional<std::string> name;
+    std::optional<std::string> identifier;
+    std::optional<std::string> vendor;
+    // "cpu MHz", for when the cpufreq files give no clock.
     std::optional<DWORD> megahertz;
 };
 

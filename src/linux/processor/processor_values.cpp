@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/processor_key.h"
 #include "processor/cpuinfo.h"
 #include "text_file.h"
 
@@ -69,19 +70,19 @@ LONG ReadProcessorValues(const ProcessorSources& sources, std::vector<KeyValue>&
     const ProcessorDescription processor = DescribeProcessor(cpuinfo.text, cpuinfo.scan);
     values.reserve(4);
     if (processor.name) {
-        values.push_back(StringValue("ProcessorNameString", *processor.name));
+        values.push_back(StringValue(kProcessorNameValue, *processor.name));
     }
     if (processor.identifier) {
-        values.push_back(StringValue("Identifier", *processor.identifier));
+        values.push_back(StringValue(kIdentifierValue, *processor.identifier));
     }
     if (processor.vendor) {
-        values.push_back(StringValue("VendorIdentifier", *processor.vendor));
+        values.push_back(StringValue(kVendorValue, *processor.vendor));
     }
     // A clock no source gives is 0 rather than missing: virtual machines,
     // arm64 ones above all, commonly have neither cpufreq nor "cpu MHz",
     // and the record would otherwise stop before its identifier.
     const std::optional<DWORD> megahertz = CpufreqMegahertz(sources.cpufreqPrefix);
-    values.push_back(DwordValue("~MHz", megahertz.value_or(processor.megahertz.value_or(0))));
+    values.push_back(DwordValue(kClockValue, megahertz.value_or(processor.megahertz.value_or(0))));
     return ERROR_SUCCESS;
 }
 
