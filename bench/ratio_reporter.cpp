@@ -70,7 +70,7 @@ void RatioReporter::Finalize() {
             continue;
         }
         if (!header) {
-            std::printf("\n%-40s %12s %12s %8s  goal (%.2gx or %.2g us; inventory %.2gx)\n", "export", "now (us)",
+            std::printf("\n%-40s %12s %12s %8s  goal (%gx or %g us; inventory %gx)\n", "export", "now (us)",
                         "floor (us)", "ratio", kGoalRatio, kGoalMicroseconds, kInventoryGoalRatio);
             header = true;
         }
