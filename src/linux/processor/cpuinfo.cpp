@@ -288,6 +288,21 @@ private:
     const CpuInfoScan& scan_;
 };
 
+// The parts in one string, made once at its full length and with room for
+// the terminator its registry value adds.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::size_t length = 0;
+    for (const std::string_view part : parts) {
+        length += part.size();
+    }
+    std::string joined;
+    joined.reserve(length + 1);
+    for (const std::string_view part : parts) {
+        joined += part;
+    }
+    return joined;
+}
+
 std::optional<std::string> Copy(std::optional<std::string_view> value) {
     return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
 }
@@ -332,8 +347,8 @@ ProcessorDescription DescribeX86(const Fields& fields) {
         // for that architecture.
         const std::string_view architecture =
             !fields.wide() ? "x86" : (fields[Key::kVendorId] == "GenuineIntel" ? "Intel64" : "AMD64");
-        description.identifier = std::string(architecture) + " Family " + std::string(*family) + " Model " +
-                                 std::string(*model) + " Stepping " + std::string(*stepping);
+        description.identifier =
+            Joined({architecture, " Family ", *family, " Model ", *model, " Stepping ", *stepping});
     }
     return description;
 }
@@ -353,9 +368,9 @@ ProcessorDescription DescribeArm(const Fields& fields) {
     const auto variant = fields[Key::kVariant];
     const auto revision = fields[Key::kRevision];
     if (architecture && part && variant && revision) {
-        description.identifier = "ARMv" + std::string(*architecture) + (fields.wide() ? " (64-bit)" : "") + " Family " +
-                                 std::string(*architecture) + " Model " + HexDigits(*part) + " Revision r" +
-                                 DecimalOf(*variant) + "p" + DecimalOf(*revision);
+        description.identifier =
+            Joined({"ARMv", *architecture, fields.wide() ? " (64-bit)" : "", " Family ", *architecture, " Model ",
+                    HexDigits(*part), " Revision r", DecimalOf(*variant), "p", DecimalOf(*revision)});
     }
     return description;
 }

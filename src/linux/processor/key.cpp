@@ -47,10 +47,9 @@ bool IsRoot(HKEY key) {
 
 }  // namespace
 
-KeyValue StringValue(std::string_view name, std::string_view text) {
-    KeyValue value{name, REG_SZ, std::string(text)};
-    value.bytes.push_back('\0');
-    return value;
+KeyValue StringValue(std::string_view name, std::string text) {
+    text.push_back('\0');
+    return KeyValue{name, REG_SZ, std::move(text)};
 }
 
 KeyValue DwordValue(std::string_view name, DWORD number) {

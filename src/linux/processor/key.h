@@ -28,7 +28,7 @@ struct KeyValue {
 };
 
 // A REG_SZ value, stored with its terminator as Windows stores strings.
-KeyValue StringValue(std::string_view name, std::string_view text);
+KeyValue StringValue(std::string_view name, std::string text);
 KeyValue DwordValue(std::string_view name, DWORD number);
 
 // Reads a key's values: ERROR_SUCCESS, or the error the key's open fails

@@ -1,11 +1,14 @@
 #include "processor/processor_values.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "machine/processor_key.h"
 #include "processor/cpuinfo.h"
@@ -51,7 +54,11 @@ LONG ReadCpuInfo(const ProcessorSources& sources, CpuInfoText& cpuinfo) {
 // before gives nothing.
 std::optional<DWORD> CpufreqMegahertz(const char* prefix) {
     for (const char* name : {"base_frequency", "cpuinfo_max_freq"}) {
-        if (const auto kilohertz = ReadTextFile(std::string(prefix) + name)) {
+        char path[PATH_MAX];
+        if (std::snprintf(path, sizeof(path), "%s%s", prefix, name) >= static_cast<int>(sizeof(path))) {
+            continue;
+        }
+        if (const auto kilohertz = ReadTextFile(path)) {
             if (const auto megahertz = MegahertzFromKilohertz(*kilohertz)) {
                 return megahertz;
             }
@@ -67,16 +74,16 @@ LONG ReadProcessorValues(const ProcessorSources& sources, std::vector<KeyValue>&
     if (const LONG status = ReadCpuInfo(sources, cpuinfo); status != ERROR_SUCCESS) {
         return status;
     }
-    const ProcessorDescription processor = DescribeProcessor(cpuinfo.text, cpuinfo.scan);
+    ProcessorDescription processor = DescribeProcessor(cpuinfo.text, cpuinfo.scan);
     values.reserve(4);
     if (processor.name) {
-        values.push_back(StringValue(kProcessorNameValue, *processor.name));
+        values.push_back(StringValue(kProcessorNameValue, std::move(*processor.name)));
     }
     if (processor.identifier) {
-        values.push_back(StringValue(kIdentifierValue, *processor.identifier));
+        values.push_back(StringValue(kIdentifierValue, std::move(*processor.identifier)));
     }
     if (processor.vendor) {
-        values.push_back(StringValue(kVendorValue, *processor.vendor));
+        values.push_back(StringValue(kVendorValue, std::move(*processor.vendor)));
     }
     // A clock no source gives is 0 rather than missing: virtual machines,
     // arm64 ones above all, commonly have neither cpufreq nor "cpu MHz",
