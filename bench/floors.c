@@ -21,7 +21,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 /* After net/if.h, which it then leaves to define the interface structures. */
 #include <linux/wireless.h>
@@ -232,11 +231,15 @@ static long read_number_file(const char* path) {
 }
 
 void floor_processor(struct floor_processor* processor) {
-    char text[4097];
+    char text[1025];
     memset(processor, 0, sizeof(*processor));
     read_text_file("/proc/cpuinfo", text, sizeof(text));
     copy_value(text, "model name", processor->name, sizeof(processor->name));
     copy_value(text, "vendor_id", processor->vendor, sizeof(processor->vendor));
+    copy_value(text, "cpu family", processor->family, sizeof(processor->family));
+    copy_value(text, "model\t", processor->model, sizeof(processor->model));
+    copy_value(text, "stepping", processor->stepping, sizeof(processor->stepping));
+    processor->wide = strstr(text, " lm ") != NULL;
     long kilohertz = read_number_file("/sys/devices/system/cpu/cpu0/cpufreq/base_frequency");
     if (kilohertz <= 0) {
         kilohertz = read_number_file("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
@@ -248,8 +251,6 @@ void floor_processor(struct floor_processor* processor) {
         copy_value(text, "cpu MHz", megahertz, sizeof(megahertz));
         processor->megahertz = (unsigned)(strtod(megahertz, NULL) + 0.5);
     }
-    struct utsname names;
-    uname(&names);
     processor->processors = sysconf(_SC_NPROCESSORS_ONLN);
 }
 

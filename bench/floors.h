@@ -29,12 +29,17 @@ int floor_adapters(struct floor_adapter* adapters, int capacity);
 struct floor_processor {
     char name[64];
     char vendor[16];
+    char family[8];
+    char model[8];
+    char stepping[8];
+    int wide; /* long mode among the flags read */
     unsigned megahertz;
     long processors;
 };
 
-/* The first 4 KiB of /proc/cpuinfo, cpu0's two cpufreq files, uname and
- * sysconf. */
+/* One read of the first 1 KiB of /proc/cpuinfo (the kernel formats one
+ * record for it), cpu0's cpufreq base frequency and, only when that gives
+ * nothing, its maximum, and sysconf. */
 void floor_processor(struct floor_processor* processor);
 
 /* One read of /proc/meminfo: MemTotal and MemAvailable in KiB. */

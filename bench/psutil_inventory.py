@@ -65,7 +65,7 @@ def main():
         now = medians.get("Inventory/kelvoran")
         floor = medians.get("Inventory/floor")
         if now:
-            print(f"Kelvoran's whole inventory: {now:.1f} us, {median / now:.2f} times faster than psutil (goal: 2)")
+            print(f"Kelvoran's whole inventory: {now:.1f} us, {median / now:.2f} times faster than psutil (goal: 3)")
         if floor:
             print(f"Its floor: {floor:.1f} us, {median / floor:.2f} times faster than psutil")
 

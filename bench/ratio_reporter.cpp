@@ -13,9 +13,9 @@ constexpr std::string_view kMeasured = "/kelvoran";
 constexpr std::string_view kFloor = "/floor";
 // An export is at its floor when within this ratio of it, or this close;
 // the whole inventory, within a tighter ratio.
-constexpr double kGoalRatio = 1.5;
-constexpr double kGoalMicroseconds = 2.0;
-constexpr double kInventoryGoalRatio = 1.25;
+constexpr double kGoalRatio = 1.25;
+constexpr double kGoalMicroseconds = 1.0;
+constexpr double kInventoryGoalRatio = 1.2;
 constexpr std::string_view kInventory = "Inventory";
 
 double Microseconds(const benchmark::BenchmarkReporter::Run& run) {
@@ -70,8 +70,8 @@ void RatioReporter::Finalize() {
             continue;
         }
         if (!header) {
-            std::printf("\n%-40s %12s %12s %8s  %s\n", "export", "now (us)", "floor (us)", "ratio",
-                        "goal (1.5x or 2 us; inventory 1.25x)");
+            std::printf("\n%-40s %12s %12s %8s  goal (%gx or %g us; inventory %gx)\n", "export", "now (us)",
+                        "floor (us)", "ratio", kGoalRatio, kGoalMicroseconds, kInventoryGoalRatio);
             header = true;
         }
         const double now = times_[name].microseconds;

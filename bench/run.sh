@@ -5,7 +5,8 @@
 #   2. each export beside its floor, and the whole inventory beside the floor
 #      of the same calls, interleaved, as ratios from the same run;
 #   3. psutil's calls for the same facts, in the same session;
-#   4. the adapter exports in a network namespace of 1 to 400 links (root);
+#   4. the adapter exports in a network namespace of 1 to 400 links (root),
+#      and processor 0's values read from cpuinfo files of 8 to 1024 records;
 #   5. whole processes with hyperfine: kelvoran-inventory --json beside a
 #      minimal C program, an empty C++ program and the installed peers;
 #   6. the system calls of one kelvoran-inventory --json and of the minimal
@@ -84,6 +85,12 @@ scaling() {
     return "$status"
 }
 
+cpuinfo_scaling() {
+    section "Processor 0's values as cpuinfo grows"
+    "$benchmarks" --benchmark_filter='^CpuInfoScaling' --benchmark_min_time=0.2 \
+        --benchmark_out="$results/cpuinfo-scaling.json" --benchmark_out_format=json
+}
+
 processes() {
     section "Whole processes"
     local commands=("$inventory --library $library --json" "$minimal" "$empty"
@@ -142,6 +149,7 @@ main() {
         exports
         psutil_peer
         scaling
+        cpuinfo_scaling
         processes
         system_calls
     } 2>&1 | tee "$results/report.txt"

@@ -43,11 +43,11 @@
 
 #include "drives/operations.h"
 #include "machine/processor_key.h"
-#include "memory/read.h"
+#include "memory/memory_status.h"
 #include "names/copy.h"
 #include "names/host_and_user.h"
 #include "network/adapter_tables.h"
-#include "processor/read.h"
+#include "processor/processor_values.h"
 
 namespace kelvoran {
 
@@ -121,7 +121,9 @@ HGLOBAL HostSystem::GlobalFree(HGLOBAL block) {
 // Made on the first registry call: most exports never ask for the key.
 linux_layer::ReadOnlyKey& HostSystem::processorKey() {
     if (!processorKey_) {
-        processorKey_.emplace(kProcessorKeyPath, linux_layer::ReadProcessorValues);
+        processorKey_.emplace(kProcessorKeyPath, [](std::vector<linux_layer::KeyValue>& values) {
+            return linux_layer::ReadProcessorValues({}, values);
+        });
     }
     return *processorKey_;
 }
@@ -143,7 +145,9 @@ LONG HostSystem::RegCloseKey(HKEY key) { return processorKey().Close(key); }
 
 void HostSystem::GetSystemInfo(LPSYSTEM_INFO info) { linux_layer::FillSystemInfo(*info); }
 
-BOOL HostSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) { return linux_layer::ReadMemoryStatus(status); }
+BOOL HostSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
+    return linux_layer::ReadMemoryStatus(linux_layer::kMemInfoPath, status);
+}
 
 BOOL HostSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
     return linux_layer::CopyComputerName(linux_layer::KernelHostName(), buffer, size);

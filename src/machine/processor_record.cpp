@@ -16,7 +16,7 @@ namespace {
 // than the limit.
 bool ReadProcessorName(System& system, HKEY key, ProcessorBuffer& buffer) {
     DWORD count = kProcessorNameLimit;
-    const LONG status = system.RegQueryValueExA(key, "ProcessorNameString", nullptr, nullptr,
+    const LONG status = system.RegQueryValueExA(key, kProcessorNameValue, nullptr, nullptr,
                                                 reinterpret_cast<LPBYTE>(buffer.name), &count);
     if (status != ERROR_SUCCESS) {
         buffer.name[0] = '\0';
@@ -107,9 +107,9 @@ void GetCPUInfo(System& system, ProcessorBuffer& buffer) {
             return;
         }
         const OwnedKey keyB(system, rawB);  // closed before keyA
-        if (ReadDwordValue(system, keyB.get(), "~MHz", megahertz) != ERROR_SUCCESS ||
-            ReadStringValue(system, keyB.get(), "Identifier", FieldOf(buffer.identifier)) != ERROR_SUCCESS ||
-            ReadStringValue(system, keyB.get(), "VendorIdentifier", FieldOf(buffer.vendor)) != ERROR_SUCCESS) {
+        if (ReadDwordValue(system, keyB.get(), kClockValue, megahertz) != ERROR_SUCCESS ||
+            ReadStringValue(system, keyB.get(), kIdentifierValue, FieldOf(buffer.identifier)) != ERROR_SUCCESS ||
+            ReadStringValue(system, keyB.get(), kVendorValue, FieldOf(buffer.vendor)) != ERROR_SUCCESS) {
             return;
         }
     }

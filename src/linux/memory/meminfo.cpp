@@ -10,9 +10,8 @@ namespace kelvoran::linux_layer {
 namespace {
 
 // The figures read, in the order a line's name is matched against them.
-enum Figure { kTotal, kAvailable, kFree, kSwapTotal, kSwapFree, kFigureCount };
-constexpr std::string_view kFigureNames[kFigureCount] = {"MemTotal", "MemAvailable", "MemFree", "SwapTotal",
-                                                         "SwapFree"};
+enum Figure { kTotal, kAvailable, kFree, kFigureCount };
+constexpr std::string_view kFigureNames[kFigureCount] = {"MemTotal", "MemAvailable", "MemFree"};
 
 // A "Name:   12345 kB" figure in bytes; a figure without a unit is a count,
 // not bytes, and none of those are used here.
@@ -31,10 +30,11 @@ std::optional<DWORDLONG> KibibyteFigure(std::string_view value) {
 }
 
 // The first readable figure of each name, without building a table of
-// every line.
+// every line; the lines after both MemTotal and MemAvailable are not
+// looked at (the kernel prints them first).
 std::array<std::optional<DWORDLONG>, kFigureCount> ReadFigures(std::string_view text) {
     std::array<std::optional<DWORDLONG>, kFigureCount> figures;
-    while (!text.empty()) {
+    while (!text.empty() && !(figures[kTotal] && figures[kAvailable])) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -58,27 +58,16 @@ std::array<std::optional<DWORDLONG>, kFigureCount> ReadFigures(std::string_view 
 
 std::optional<MemInfo> ParseMemInfo(std::string_view meminfo) {
     const auto figures = ReadFigures(meminfo);
-    if (!figures[kTotal]) {
+    const auto available = figures[kAvailable] ? figures[kAvailable] : figures[kFree];
+    if (!figures[kTotal] || !available) {
         return std::nullopt;
     }
-    MemInfo memory;
-    memory.total = *figures[kTotal];
-    memory.available = figures[kAvailable].value_or(figures[kFree].value_or(0));
-    memory.swapTotal = figures[kSwapTotal].value_or(0);
-    memory.swapFree = figures[kSwapFree].value_or(0);
-    return memory;
+    return MemInfo{*figures[kTotal], *available};
 }
 
 void FillMemoryStatus(const MemInfo& memory, MEMORYSTATUSEX& status) {
-    const DWORDLONG used = memory.total > memory.available ? memory.total - memory.available : 0;
-    status.dwMemoryLoad = memory.total == 0 ? 0 : static_cast<DWORD>(used * 100 / memory.total);
     status.ullTotalPhys = memory.total;
     status.ullAvailPhys = memory.available;
-    status.ullTotalPageFile = memory.total + memory.swapTotal;
-    status.ullAvailPageFile = memory.available + memory.swapFree;
-    status.ullTotalVirtual = 0;
-    status.ullAvailVirtual = 0;
-    status.ullAvailExtendedVirtual = 0;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -13,18 +13,16 @@ namespace kelvoran::linux_layer {
 struct MemInfo {
     DWORDLONG total = 0;
     DWORDLONG available = 0;
-    DWORDLONG swapTotal = 0;
-    DWORDLONG swapFree = 0;
 };
 
-// None when the text has no MemTotal. Kernels before 3.14 have no
-// MemAvailable; MemFree stands in for it there.
+// None when the text has no readable MemTotal, or neither a readable
+// MemAvailable nor MemFree: kernels before 3.14 have no MemAvailable, and
+// MemFree stands in for it there.
 std::optional<MemInfo> ParseMemInfo(std::string_view meminfo);
 
-// Fills the figures of a status whose dwLength the caller has set. The page
-// file is memory and swap together, as Windows' commit limit counts it. The
-// virtual figures describe a 32-bit Windows process's address space and
-// have no Linux counterpart; they stay zero.
+// Fills the physical figures of a status whose dwLength the caller has
+// set. The other figures are left as the caller gave them: nothing reads
+// them.
 void FillMemoryStatus(const MemInfo& memory, MEMORYSTATUSEX& status);
 
 }  // namespace kelvoran::linux_layer

@@ -1,10 +1,9 @@
 #include "processor/cpuinfo.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <utility>
 
@@ -12,34 +11,228 @@ namespace kelvoran::linux_layer {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\n";
+using Key = CpuInfoKey;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// By hand: find_first_not_of searches its set once for every character.
 std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<Key> KeyNamed(std::string_view name) {
+    const auto found = std::find(kCpuInfoKeyNames.begin(), kCpuInfoKeyNames.end(), name);
+    if (found == kCpuInfoKeyNames.end()) {
+        return std::nullopt;
+    }
+    return static_cast<Key>(found - kCpuInfoKeyNames.begin());
+}
+
+// The list whose token marks a 64-bit processor: "lm" (long mode) among
+// x86's flags; "asimd" among Arm's features, which only the 64-bit
+// instruction set lists (a 32-bit kernel calls the same unit "neon", even
+// on an ARMv8 core).
+std::string_view WideTokenOf(Key key) {
+    switch (key) {
+    case Key::kFlags:
+        return "lm";
+    case Key::kFeatures:
+        return "asimd";
+    default:
         return {};
     }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string Field(const CpuInfoFields& fields, std::string_view key) {
-    const auto found = fields.find(key);
-    return found == fields.end() ? std::string() : std::string(found->second);
+// Key names are short; a line whose colon is further in names none of them.
+constexpr std::size_t kLongestKeyLine = 32;
+
+enum class Architecture { kArm, kRiscV, kX86, kOther };
+
+Architecture ArchitectureOf(const CpuInfoScan& scan) {
+    if (scan.Given(Key::kImplementer)) {
+        return Architecture::kArm;
+    }
+    if (scan.Given(Key::kIsa) || scan.Given(Key::kVendorCode)) {
+        return Architecture::kRiscV;
+    }
+    if (scan.Given(Key::kVendorId) && scan.Given(Key::kCpuFamily)) {
+        return Architecture::kX86;
+    }
+    return Architecture::kOther;
 }
 
-bool HasToken(std::string_view list, std::string_view token) {
-    while (!list.empty()) {
-        const auto end = list.find(' ');
-        if (list.substr(0, end) == token) {
-            return true;
+// What each architecture's description reads. Reading stops once every key
+// it reads is given, or at the end of a record once the keys it cannot do
+// without are: a key still missing then is in no record. An architecture
+// not known here is read to the file's end.
+struct ArchitectureKeys {
+    std::span<const Key> needed;
+    std::span<const Key> all;
+    bool readsWideToken;
+};
+
+constexpr Key kX86Needed[] = {Key::kVendorId, Key::kCpuFamily, Key::kModel, Key::kStepping};
+constexpr Key kX86All[] = {Key::kVendorId, Key::kCpuFamily, Key::kModel, Key::kStepping, Key::kModelName, Key::kCpuMhz};
+constexpr Key kArmNeeded[] = {Key::kImplementer, Key::kArchitecture, Key::kVariant, Key::kPart, Key::kRevision};
+constexpr Key kArmAll[] = {Key::kImplementer, Key::kArchitecture, Key::kVariant,
+                           Key::kPart,        Key::kRevision,     Key::kModelName};
+constexpr Key kRiscVAll[] = {Key::kIsa, Key::kArchitectureId, Key::kImplementationId, Key::kVendorCode,
+                             Key::kModelName};
+
+ArchitectureKeys KeysOf(Architecture architecture) {
+    switch (architecture) {
+    case Architecture::kX86:
+        return {kX86Needed, kX86All, true};
+    case Architecture::kArm:
+        return {kArmNeeded, kArmAll, true};
+    case Architecture::kRiscV:
+        return {{}, kRiscVAll, false};
+    case Architecture::kOther:
+        break;
+    }
+    return {{}, {}, false};
+}
+
+}  // namespace
+
+bool CpuInfoScan::Described(bool atRecordEnd) const {
+    const Architecture architecture = ArchitectureOf(*this);
+    if (architecture == Architecture::kOther) {
+        return false;
+    }
+    const ArchitectureKeys keys = KeysOf(architecture);
+    const auto given = [this](Key key) { return Given(key); };
+    if (std::all_of(keys.all.begin(), keys.all.end(), given) && (!keys.readsWideToken || wide_)) {
+        return true;
+    }
+    return atRecordEnd && std::all_of(keys.needed.begin(), keys.needed.end(), given);
+}
+
+// Looks at the list's tokens from wideFrom_ up to `end`; in a line not yet
+// complete, the last token may go on in the next piece and waits for it.
+void CpuInfoScan::ScanWideToken(std::string_view text, std::size_t end, bool lineComplete) {
+    std::size_t at = wideFrom_;
+    while (at < end) {
+        while (at < end && IsBlank(text[at])) {
+            ++at;
         }
-        if (end == std::string_view::npos) {
+        std::size_t tokenEnd = at;
+        while (tokenEnd < end && !IsBlank(text[tokenEnd])) {
+            ++tokenEnd;
+        }
+        if (tokenEnd == end && !lineComplete) {
             break;
         }
-        list.remove_prefix(end + 1);
+        if (tokenEnd > at && text.substr(at, tokenEnd - at) == wideToken_) {
+            wide_ = true;
+            return;
+        }
+        at = tokenEnd;
     }
-    return false;
+    wideFrom_ = at;
+    if (lineComplete) {
+        wide_ = false;
+    }
 }
+
+void CpuInfoScan::ParseLine(std::string_view text, std::size_t start, std::size_t end) {
+    const std::string_view line = text.substr(start, end - start);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        if (inRecord_ && Trimmed(line).empty()) {
+            done_ = Described(true);
+        }
+        return;
+    }
+    const auto key = KeyNamed(Trimmed(line.substr(0, colon)));
+    if (!key) {
+        return;
+    }
+    if (*key == Key::kProcessor) {
+        inRecord_ = true;
+    }
+    const std::size_t valueStart = start + colon + 1;
+    if (!wide_ && !WideTokenOf(*key).empty()) {
+        if (wideLine_ != start) {
+            wideToken_ = WideTokenOf(*key);
+            wideFrom_ = valueStart;
+        }
+        ScanWideToken(text, end, true);
+    }
+    Span& span = values_[static_cast<std::size_t>(*key)];
+    const std::string_view value = Trimmed(line.substr(colon + 1));
+    if (!span.given && !value.empty()) {
+        span = {static_cast<std::uint32_t>(value.data() - text.data()), static_cast<std::uint32_t>(value.size()), true};
+    }
+    done_ = Described(false);
+}
+
+// The flags line of an x86 record runs past the first read; its 64-bit
+// token is early in it, so the line's tokens are looked at as they come.
+void CpuInfoScan::PeekPartialLine(std::string_view text) {
+    if (wide_) {
+        return;
+    }
+    if (wideLine_ != next_) {
+        const std::string_view head = text.substr(next_, kLongestKeyLine);
+        const auto colon = head.find(':');
+        const auto key = colon == std::string_view::npos ? std::nullopt : KeyNamed(Trimmed(head.substr(0, colon)));
+        if (!key || WideTokenOf(*key).empty()) {
+            return;
+        }
+        wideLine_ = next_;
+        wideToken_ = WideTokenOf(*key);
+        wideFrom_ = next_ + colon + 1;
+    }
+    ScanWideToken(text, text.size(), false);
+    done_ = Described(false);
+}
+
+bool CpuInfoScan::Take(std::string_view text) {
+    while (!done_) {
+        const auto newline = text.find('\n', searchFrom_);
+        if (newline == std::string_view::npos) {
+            searchFrom_ = text.size();
+            PeekPartialLine(text);
+            break;
+        }
+        ParseLine(text, next_, newline);
+        next_ = newline + 1;
+        searchFrom_ = next_;
+    }
+    return done_;
+}
+
+void CpuInfoScan::Finish(std::string_view text) {
+    if (!done_ && next_ < text.size()) {
+        ParseLine(text, next_, text.size());
+        next_ = text.size();
+    }
+}
+
+std::optional<std::string_view> CpuInfoScan::Value(std::string_view text, Key key) const {
+    const Span& span = values_[static_cast<std::size_t>(key)];
+    if (!span.given) {
+        return std::nullopt;
+    }
+    return text.substr(span.offset, span.length);
+}
+
+CpuInfoScan ScanCpuInfo(std::string_view text) {
+    CpuInfoScan scan;
+    if (!scan.Take(text)) {
+        scan.Finish(text);
+    }
+    return scan;
+}
+
+namespace {
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text, int base) {
     if (base == 16 && (text.starts_with("0x") || text.starts_with("0X"))) {
@@ -60,11 +253,10 @@ std::string HexDigits(std::string_view text) {
     if (!value) {
         return std::string(text);
     }
-    std::array<char, 17> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), *value, 16).ptr;
-    std::string upper(digits.data(), end);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return std::toupper(c); });
-    return upper;
+    char digits[17];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), *value, 16).ptr;
+    std::transform(digits, end, digits, [](char c) { return static_cast<char>(std::toupper(c)); });
+    return std::string(digits, end);
 }
 
 std::string DecimalOf(std::string_view text) {
@@ -72,16 +264,47 @@ std::string DecimalOf(std::string_view text) {
     return value ? std::to_string(*value) : std::string(text);
 }
 
-// The first name the kernel gives the processor, under whichever key its
-// architecture uses.
-std::string FirstPresent(const CpuInfoFields& fields, std::initializer_list<std::string_view> keys) {
-    for (std::string_view key : keys) {
-        std::string value = Field(fields, key);
-        if (!value.empty()) {
-            return value;
+// The values of one scanned text.
+class Fields {
+public:
+    Fields(std::string_view text, const CpuInfoScan& scan) : text_(text), scan_(scan) {}
+
+    std::optional<std::string_view> operator[](Key key) const { return scan_.Value(text_, key); }
+    bool wide() const { return scan_.Wide().value_or(false); }
+
+    // The first name the kernel gives, under whichever key its architecture
+    // uses.
+    std::optional<std::string_view> FirstOf(std::initializer_list<Key> keys) const {
+        for (const Key key : keys) {
+            if (const auto value = (*this)[key]) {
+                return value;
+            }
         }
+        return std::nullopt;
     }
-    return {};
+
+private:
+    std::string_view text_;
+    const CpuInfoScan& scan_;
+};
+
+// The parts in one string, made once at its full length and with room for
+// the terminator its registry value adds.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::size_t length = 0;
+    for (const std::string_view part : parts) {
+        length += part.size();
+    }
+    std::string joined;
+    joined.reserve(length + 1);
+    for (const std::string_view part : parts) {
+        joined += part;
+    }
+    return joined;
+}
+
+std::optional<std::string> Copy(std::optional<std::string_view> value) {
+    return value ? std::optional<std::string>(std::in_place, *value) : std::nullopt;
 }
 
 // MIDR implementer codes, as the Arm architecture assigns them.
@@ -113,175 +336,100 @@ std::string RiscVVendorName(std::string_view code) {
     return std::string(code);
 }
 
-ProcessorDescription DescribeX86(const CpuInfoFields& fields) {
-    const std::string vendor = Field(fields, "vendor_id");
-    // "lm" (long mode) marks a processor that runs 64-bit code; Windows
-    // names those by their vendor's architecture name.
-    std::string architecture = "x86";
-    if (HasToken(Field(fields, "flags"), "lm")) {
-        architecture = vendor == "GenuineIntel" ? "Intel64" : "AMD64";
+ProcessorDescription DescribeX86(const Fields& fields) {
+    ProcessorDescription description{Copy(fields[Key::kModelName]), std::nullopt, Copy(fields[Key::kVendorId]),
+                                     std::nullopt};
+    const auto family = fields[Key::kCpuFamily];
+    const auto model = fields[Key::kModel];
+    const auto stepping = fields[Key::kStepping];
+    if (family && model && stepping) {
+        // A processor that runs 64-bit code is named by its vendor's name
+        // for that architecture.
+        const std::string_view architecture =
+            !fields.wide() ? "x86" : (fields[Key::kVendorId] == "GenuineIntel" ? "Intel64" : "AMD64");
+        description.identifier =
+            Joined({architecture, " Family ", *family, " Model ", *model, " Stepping ", *stepping});
     }
-    return ProcessorDescription{
-        Field(fields, "model name"),
-        architecture + " Family " + Field(fields, "cpu family") + " Model " + Field(fields, "model") + " Stepping " +
-            Field(fields, "stepping"),
-        vendor,
-    };
+    return description;
 }
 
-ProcessorDescription DescribeArm(const CpuInfoFields& fields) {
-    const std::string vendor = ArmImplementerName(Field(fields, "CPU implementer"));
-    const std::string architecture = Field(fields, "CPU architecture");
-    const std::string part = HexDigits(Field(fields, "CPU part"));
-    // Only the 64-bit instruction set lists "asimd"; a 32-bit kernel calls
-    // the same unit "neon", even on an ARMv8 core.
-    const bool wide = HasToken(Field(fields, "Features"), "asimd");
-    std::string name = FirstPresent(fields, {"model name", "Processor"});
-    if (name.empty()) {
-        name = vendor + " CPU part " + Field(fields, "CPU part");
+ProcessorDescription DescribeArm(const Fields& fields) {
+    ProcessorDescription description;
+    const auto implementer = fields[Key::kImplementer];
+    const auto part = fields[Key::kPart];
+    if (implementer) {
+        description.vendor = ArmImplementerName(*implementer);
     }
-    return ProcessorDescription{
-        name,
-        "ARMv" + architecture + (wide ? " (64-bit)" : "") + " Family " + architecture + " Model " + part +
-            " Revision r" + DecimalOf(Field(fields, "CPU variant")) + "p" + DecimalOf(Field(fields, "CPU revision")),
-        vendor,
-    };
+    description.name = Copy(fields.FirstOf({Key::kModelName, Key::kArmName}));
+    if (!description.name && description.vendor && part) {
+        description.name = *description.vendor + " CPU part " + std::string(*part);
+    }
+    const auto architecture = fields[Key::kArchitecture];
+    const auto variant = fields[Key::kVariant];
+    const auto revision = fields[Key::kRevision];
+    if (architecture && part && variant && revision) {
+        description.identifier =
+            Joined({"ARMv", *architecture, fields.wide() ? " (64-bit)" : "", " Family ", *architecture, " Model ",
+                    HexDigits(*part), " Revision r", DecimalOf(*variant), "p", DecimalOf(*revision)});
+    }
+    return description;
 }
 
-ProcessorDescription DescribeRiscV(const CpuInfoFields& fields) {
-    const std::string isa = Field(fields, "isa");
-    std::string identifier = isa.starts_with("rv32") ? "RISC-V (32-bit)" : "RISC-V (64-bit)";
-    const std::string architectureId = Field(fields, "marchid");
-    const std::string implementationId = Field(fields, "mimpid");
-    if (!architectureId.empty()) {
-        identifier += " Architecture " + HexDigits(architectureId);
+ProcessorDescription DescribeRiscV(const Fields& fields) {
+    ProcessorDescription description;
+    description.name = Copy(fields.FirstOf({Key::kModelName, Key::kMicroarchitecture, Key::kIsa}));
+    const auto isa = fields[Key::kIsa];
+    std::string identifier = isa && isa->starts_with("rv32") ? "RISC-V (32-bit)" : "RISC-V (64-bit)";
+    if (const auto architectureId = fields[Key::kArchitectureId]) {
+        identifier += " Architecture " + HexDigits(*architectureId);
     }
-    if (!implementationId.empty()) {
-        identifier += " Implementation " + HexDigits(implementationId);
+    if (const auto implementationId = fields[Key::kImplementationId]) {
+        identifier += " Implementation " + HexDigits(*implementationId);
     }
-    const std::string vendorId = Field(fields, "mvendorid");
-    return ProcessorDescription{
-        FirstPresent(fields, {"model name", "uarch", "isa"}),
-        identifier,
-        vendorId.empty() ? std::string() : RiscVVendorName(vendorId),
-    };
+    description.identifier = std::move(identifier);
+    if (const auto vendorCode = fields[Key::kVendorCode]) {
+        description.vendor = RiscVVendorName(*vendorCode);
+    }
+    return description;
 }
 
 // Other architectures name the processor under keys of their own ("cpu" on
 // POWER); the identifier then repeats that name.
-ProcessorDescription DescribeOther(const CpuInfoFields& fields) {
-    std::string name = FirstPresent(fields, {"model name", "Processor", "cpu", "machine"});
-    return ProcessorDescription{name, name, Field(fields, "vendor_id")};
+ProcessorDescription DescribeOther(const Fields& fields) {
+    ProcessorDescription description;
+    description.name = Copy(fields.FirstOf({Key::kModelName, Key::kArmName, Key::kCpu, Key::kMachine}));
+    description.identifier = description.name;
+    description.vendor = Copy(fields[Key::kVendorId]);
+    return description;
 }
-
-// cpufreq's base frequency is the rated clock, the nearest thing to what
-// Windows stores; the maximum comes next; the clock cpuinfo saw at the
-// moment of reading is the last resort.
-DWORD ChooseMegahertz(const CpuInfoFields& fields, const CpuFrequencyFiles& frequency) {
-    for (const auto& kilohertz : {frequency.baseFrequency, frequency.maxFrequency}) {
-        if (kilohertz) {
-            if (const auto megahertz = MegahertzFromKilohertz(*kilohertz)) {
-                return *megahertz;
-            }
-        }
-    }
-    return RoundedMegahertz(Field(fields, "cpu MHz")).value_or(0);
-}
-
-enum class Architecture { Arm, RiscV, X86, Other };
-
-Architecture ArchitectureOf(const CpuInfoFields& fields) {
-    if (fields.contains("CPU implementer")) {
-        return Architecture::Arm;
-    }
-    if (fields.contains("isa") || fields.contains("mvendorid")) {
-        return Architecture::RiscV;
-    }
-    if (fields.contains("vendor_id") && fields.contains("cpu family")) {
-        return Architecture::X86;
-    }
-    return Architecture::Other;
-}
-
-// The keys each description above reads; a group is present when one of its
-// alternatives is (the names FirstPresent chooses among).
-using KeyGroup = std::array<std::string_view, 4>;
-constexpr KeyGroup kArmKeys[] = {
-    {"CPU implementer"}, {"CPU architecture"},       {"CPU part"}, {"CPU variant"}, {"CPU revision"},
-    {"Features"},        {"model name", "Processor"}};
-constexpr KeyGroup kRiscVKeys[] = {{"isa"}, {"marchid"}, {"mimpid"}, {"mvendorid"}, {"model name", "uarch", "isa"}};
-constexpr KeyGroup kX86Keys[] = {{"vendor_id"},  {"cpu family"}, {"model"},  {"stepping"},
-                                 {"model name"}, {"flags"},      {"cpu MHz"}};
-constexpr KeyGroup kOtherKeys[] = {{"model name", "Processor", "cpu", "machine"}, {"vendor_id"}, {"cpu MHz"}};
-
-std::span<const KeyGroup> KeysDescribing(Architecture architecture) {
-    switch (architecture) {
-    case Architecture::Arm:
-        return kArmKeys;
-    case Architecture::RiscV:
-        return kRiscVKeys;
-    case Architecture::X86:
-        return kX86Keys;
-    case Architecture::Other:
-        break;
-    }
-    return kOtherKeys;
-}
-
-bool HasKeysDescribing(const CpuInfoFields& fields) {
-    const std::span<const KeyGroup> groups = KeysDescribing(ArchitectureOf(fields));
-    return std::all_of(groups.begin(), groups.end(), [&](const KeyGroup& group) {
-        return std::any_of(group.begin(), group.end(),
-                           [&](std::string_view key) { return !key.empty() && fields.contains(key); });
-    });
-}
-
-// Calls visit(line, offsetAfterLine) for each line until it returns true.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        const auto end = text.find('\n', offset);
-        const std::string_view line = text.substr(offset, end == std::string_view::npos ? end : end - offset);
-        offset = end == std::string_view::npos ? text.size() : end + 1;
-        if (visit(line, offset)) {
-            return;
-        }
-    }
-}
-
-// Adds a "key : value" line to the fields, unless the key is there
-// already; gives the line's key.
-std::string_view AddField(std::string_view line, CpuInfoFields& fields) {
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) {
-        return {};
-    }
-    const std::string_view key = Trimmed(line.substr(0, colon));
-    // Every record repeats every key: look before making a node.
-    if (!key.empty() && !fields.contains(key)) {
-        fields.emplace(key, Trimmed(line.substr(colon + 1)));
-    }
-    return key;
-}
-
-// More than the keys of one record, so that the table never grows.
-constexpr std::size_t kExpectedKeys = 64;
 
 }  // namespace
 
-CpuInfoFields ParseCpuInfoFields(std::string_view cpuinfo) {
-    CpuInfoFields fields;
-    fields.reserve(kExpectedKeys);
-    ForEachLine(cpuinfo, [&](std::string_view line, std::size_t) {
-        AddField(line, fields);
-        return false;
-    });
-    return fields;
+ProcessorDescription DescribeProcessor(std::string_view text, const CpuInfoScan& scan) {
+    const Fields fields(text, scan);
+    ProcessorDescription description;
+    switch (ArchitectureOf(scan)) {
+    case Architecture::kArm:
+        description = DescribeArm(fields);
+        break;
+    case Architecture::kRiscV:
+        description = DescribeRiscV(fields);
+        break;
+    case Architecture::kX86:
+        description = DescribeX86(fields);
+        break;
+    case Architecture::kOther:
+        description = DescribeOther(fields);
+        break;
+    }
+    if (const auto cpuMhz = fields[Key::kCpuMhz]) {
+        description.megahertz = RoundedMegahertz(*cpuMhz);
+    }
+    return description;
 }
 
 std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz) {
-    const auto value = ParseNumber(Trimmed(kilohertz), 10);
+    const auto value = ParseNumber(Trimmed(kilohertz.substr(0, kilohertz.find('\n'))), 10);
     if (!value || *value / 1000 >= 0xFFFFFFFFull) {
         return std::nullopt;
     }
@@ -301,48 +449,6 @@ std::optional<DWORD> RoundedMegahertz(std::string_view megahertz) {
     }
     const bool roundUp = !fraction.empty() && fraction.front() >= '5';
     return static_cast<DWORD>(*whole + (roundUp ? 1 : 0));
-}
-
-ProcessorDescription DescribeProcessor(std::string_view cpuinfo, const CpuFrequencyFiles& frequency) {
-    const CpuInfoFields fields = ParseCpuInfoFields(cpuinfo);
-    ProcessorDescription description;
-    switch (ArchitectureOf(fields)) {
-    case Architecture::Arm:
-        description = DescribeArm(fields);
-        break;
-    case Architecture::RiscV:
-        description = DescribeRiscV(fields);
-        break;
-    case Architecture::X86:
-        description = DescribeX86(fields);
-        break;
-    case Architecture::Other:
-        description = DescribeOther(fields);
-        break;
-    }
-    description.megahertz = ChooseMegahertz(fields, frequency);
-    return description;
-}
-
-std::string_view CompleteLines(std::string_view text) {
-    const auto lastNewline = text.rfind('\n');
-    return lastNewline == std::string_view::npos ? std::string_view() : text.substr(0, lastNewline + 1);
-}
-
-std::optional<std::size_t> ProcessorZeroExtent(std::string_view lines) {
-    CpuInfoFields fields;
-    fields.reserve(kExpectedKeys);
-    bool inRecord = false;
-    std::optional<std::size_t> extent;
-    ForEachLine(lines, [&](std::string_view line, std::size_t after) {
-        if (inRecord && Trimmed(line).empty() && HasKeysDescribing(fields)) {
-            extent = after;
-            return true;
-        }
-        inRecord = AddField(line, fields) == "processor" || inRecord;
-        return false;
-    });
-    return extent;
 }
 
 }  // namespace kelvoran::linux_layer

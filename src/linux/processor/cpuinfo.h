@@ -1,56 +1,138 @@
-// Processor 0 as /proc/cpuinfo and cpufreq describe it, turned into the
-// four values Windows keeps under its CentralProcessor\0 key. Pure
-// functions of the text read; nothing here touches the system.
+// Processor 0 as /proc/cpuinfo describes it, turned into the values Windows
+// keeps under its CentralProcessor\0 key. Pure functions of the text read;
+// nothing here touches the system.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "frame/win32_types.h"
 
 namespace kelvoran::linux_layer {
 
-// The "key : value" lines of cpuinfo, first occurrence of each key. That is
-// processor 0's block on x86, where every block repeats every key; on Arm
-// and RISC-V it also picks up the lines the kernel prints once for all
-// processors (before the first block or after the last).
-// Keys and values are views into the text parsed, which must outlive them.
-using CpuInfoFields = std::unordered_map<std::string_view, std::string_view>;
-CpuInfoFields ParseCpuInfoFields(std::string_view cpuinfo);
-
-// The cpufreq files of processor 0, as read (kHz), where the kernel has them.
-struct CpuFrequencyFiles {
-    std::optional<std::string> baseFrequency;
-    std::optional<std::string> maxFrequency;
+// The cpuinfo keys the descriptions read, each architecture's under its
+// own names. Their texts are in kCpuInfoKeyNames, in this order.
+enum class CpuInfoKey : std::uint8_t {
+    kProcessor,  // "processor", the line that opens each record
+    // x86
+    kVendorId,
+    kCpuFamily,
+    kModel,
+    kModelName,
+    kStepping,
+    kCpuMhz,
+    kFlags,
+    // Arm
+    kImplementer,
+    kArchitecture,
+    kVariant,
+    kPart,
+    kRevision,
+    kFeatures,
+    kArmName,  // "Processor", the name line of older 32-bit kernels
+    // RISC-V
+    kIsa,
+    kArchitectureId,
+    kImplementationId,
+    kVendorCode,
+    kMicroarchitecture,
+    // Others (POWER and the like)
+    kCpu,
+    kMachine,
+    kCount
 };
 
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(CpuInfoKey::kCount)> kCpuInfoKeyNames = {
+    "processor",       "vendor_id",        "cpu family",  "model",    "model name",   "stepping", "cpu MHz",   "flags",
+    "CPU implementer", "CPU architecture", "CPU variant", "CPU part", "CPU revision", "Features", "Processor", "isa",
+    "marchid",         "mimpid",           "mvendorid",   "uarch",    "cpu",          "machine",
+};
+static_assert(!kCpuInfoKeyNames.back().empty(), "a name for every key");
+
+// Processor 0's values, gathered from cpuinfo as it is read: the complete
+// lines of each new piece are parsed once, when they arrive, and nothing
+// already parsed is looked at again. The first occurrence of a key counts:
+// on x86 that is processor 0's record, where every record repeats every
+// key; on Arm and RISC-V it can be a line the kernel prints once, before
+// the first record or after the last.
+//
+// A key with an empty value counts as not given. Values are kept as
+// positions in the text, so the text may move as it grows.
+class CpuInfoScan {
+public:
+    // Parses what `text` (everything read so far, from the file's start)
+    // holds beyond the last call. True once processor 0 is described as
+    // the whole file would describe it, so reading can stop.
+    bool Take(std::string_view text);
+
+    // At the end of the file: parses a last line left without its newline.
+    void Finish(std::string_view text);
+
+    // The value of a key, a view into `text`; none when no line gave it.
+    std::optional<std::string_view> Value(std::string_view text, CpuInfoKey key) const;
+
+    bool Given(CpuInfoKey key) const { return values_[static_cast<std::size_t>(key)].given; }
+
+    // Whether processor 0's flags (x86: "lm") or features (Arm: "asimd")
+    // mark a 64-bit processor; none when neither list was read.
+    std::optional<bool> Wide() const { return wide_; }
+
+    // The bytes parsed: up to the line at which reading could stop.
+    std::size_t parsed() const { return next_; }
+    bool done() const { return done_; }
+
+private:
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        bool given = false;
+    };
+
+    void ParseLine(std::string_view text, std::size_t start, std::size_t end);
+    void ScanWideToken(std::string_view text, std::size_t end, bool lineComplete);
+    void PeekPartialLine(std::string_view text);
+    bool Described(bool atRecordEnd) const;
+
+    std::array<Span, static_cast<std::size_t>(CpuInfoKey::kCount)> values_{};
+    std::size_t next_ = 0;        // start of the first line not yet parsed
+    std::size_t searchFrom_ = 0;  // where the search for its newline goes on
+    // The flags or features line being read for its 64-bit token, and how
+    // far its tokens have been looked at (a token's start).
+    std::optional<std::size_t> wideLine_;
+    std::size_t wideFrom_ = 0;
+    std::string_view wideToken_;
+    std::optional<bool> wide_;
+    bool inRecord_ = false;
+    bool done_ = false;
+};
+
+// A whole text scanned, as a reader that read it all would.
+CpuInfoScan ScanCpuInfo(std::string_view text);
+
+// What the registry's processor name, identifier and vendor become, and
+// cpuinfo's own clock. A value the text does not give is none, and its
+// registry value is then missing, as a value Windows does not have.
 struct ProcessorDescription {
-    std::string name;        // "ProcessorNameString"
-    std::string identifier;  // "Identifier"
-    std::string vendor;      // "VendorIdentifier"
-    DWORD megahertz = 0;     // "~MHz"; 0 when no source gives a clock rate
+    std::optional<std::string> name;
+    std::optional<std::string> identifier;
+    std::optional<std::string> vendor;
+    // "cpu MHz", for when the cpufreq files give no clock.
+    std::optional<DWORD> megahertz;
 };
 
-ProcessorDescription DescribeProcessor(std::string_view cpuinfo, const CpuFrequencyFiles& frequency);
+ProcessorDescription DescribeProcessor(std::string_view text, const CpuInfoScan& scan);
+inline ProcessorDescription DescribeProcessor(std::string_view text) {
+    return DescribeProcessor(text, ScanCpuInfo(text));
+}
 
-// The text up to and including its last newline: the lines read whole.
-std::string_view CompleteLines(std::string_view text);
-
-// How much of cpuinfo, whole lines from its start, describes processor 0 as
-// the whole file would: up to the blank line that ends processor 0's record,
-// or a later blank line, once every key the description of its
-// architecture reads is present. On x86 that is processor 0's record; 32-bit
-// Arm prints its MIDR fields once, after the last record. None while the
-// lines do not yet; a key absent from the whole file is only known at its
-// end.
-std::optional<std::size_t> ProcessorZeroExtent(std::string_view lines);
-
-// A kHz figure of cpufreq as whole MHz, rounded to the nearest.
+// A cpufreq figure in kHz ("2300000\n") in MHz, rounded to the nearest.
 std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz);
-// A decimal MHz figure of cpuinfo ("1995.312") rounded to the nearest whole MHz.
+
+// cpuinfo's "cpu MHz" ("1995.312") rounded to the nearest MHz.
 std::optional<DWORD> RoundedMegahertz(std::string_view megahertz);
 
 }  // namespace kelvoran::linux_layer

@@ -1,7 +1,6 @@
 #include "processor/key.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -18,20 +17,27 @@ constexpr REGSAM kWritingRights =
 constexpr std::uintptr_t kFirstRoot = 0x80000000u;
 constexpr std::uintptr_t kLastRoot = 0x80000005u;
 
+// Registry names compare without regard to ASCII case.
+char FoldedCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return FoldedCase(x) == FoldedCase(y); });
 }
 
-std::vector<std::string> Components(std::string_view path) {
-    std::vector<std::string> parts;
-    while (!path.empty()) {
-        const auto end = path.find('\\');
-        parts.emplace_back(path.substr(0, end));
-        path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+// The first component of a backslash-separated path, and the path after it.
+std::string_view FirstComponent(std::string_view path) { return path.substr(0, path.find('\\')); }
+std::string_view AfterFirst(std::string_view path) {
+    const auto end = path.find('\\');
+    return end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
+}
+
+std::size_t ComponentCount(std::string_view path) {
+    std::size_t count = 0;
+    for (; !path.empty(); path = AfterFirst(path)) {
+        ++count;
     }
-    return parts;
+    return count;
 }
 
 bool IsRoot(HKEY key) {
@@ -41,32 +47,41 @@ bool IsRoot(HKEY key) {
 
 }  // namespace
 
-KeyValue StringValue(std::string name, const std::string& text) {
-    KeyValue value{std::move(name), REG_SZ, std::vector<BYTE>(text.begin(), text.end())};
-    value.bytes.push_back(0);
-    return value;
+KeyValue StringValue(std::string_view name, std::string text) {
+    text.push_back('\0');
+    return KeyValue{name, REG_SZ, std::move(text)};
 }
 
-KeyValue DwordValue(std::string name, DWORD number) {
-    KeyValue value{std::move(name), REG_DWORD, std::vector<BYTE>(sizeof(number))};
+KeyValue DwordValue(std::string_view name, DWORD number) {
+    KeyValue value{name, REG_DWORD, std::string(sizeof(number), '\0')};
     std::memcpy(value.bytes.data(), &number, sizeof(number));
     return value;
 }
 
-ReadOnlyKey::ReadOnlyKey(std::string path, std::function<std::vector<KeyValue>()> load)
-    : components_(Components(path)), load_(std::move(load)) {}
+ReadOnlyKey::ReadOnlyKey(std::string_view path, KeyLoader load)
+    : path_(path), depth_(ComponentCount(path)), load_(std::move(load)) {}
 
 std::optional<std::size_t> ReadOnlyKey::Depth(std::size_t from, LPCSTR subKey) const {
-    const std::vector<std::string> asked = Components(subKey == nullptr ? "" : subKey);
-    if (asked.size() > components_.size() - from) {
-        return std::nullopt;
+    std::string_view own = path_;
+    for (std::size_t skipped = 0; skipped < from; ++skipped) {
+        own = AfterFirst(own);
     }
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-        if (!SameName(asked[i], components_[from + i])) {
+    std::size_t depth = from;
+    for (std::string_view asked = subKey == nullptr ? "" : subKey; !asked.empty(); asked = AfterFirst(asked)) {
+        if (own.empty() || !SameName(FirstComponent(asked), FirstComponent(own))) {
             return std::nullopt;
         }
+        own = AfterFirst(own);
+        ++depth;
     }
-    return from + asked.size();
+    return depth;
+}
+
+LONG ReadOnlyKey::Load() {
+    if (!loaded_) {
+        loaded_ = load_ ? load_(values_) : ERROR_SUCCESS;
+    }
+    return *loaded_;
 }
 
 LONG ReadOnlyKey::Open(HKEY root, LPCSTR subKey, REGSAM desired, PHKEY result) {
@@ -88,6 +103,11 @@ LONG ReadOnlyKey::Open(HKEY root, LPCSTR subKey, REGSAM desired, PHKEY result) {
     if ((desired & kWritingRights) != 0) {
         return ERROR_ACCESS_DENIED;
     }
+    if (*depth == depth_) {
+        if (const LONG status = Load(); status != ERROR_SUCCESS) {
+            return status;
+        }
+    }
     const HKEY handle = reinterpret_cast<HKEY>(nextHandle_);
     nextHandle_ += 4;
     open_[handle] = *depth;
@@ -95,13 +115,10 @@ LONG ReadOnlyKey::Open(HKEY root, LPCSTR subKey, REGSAM desired, PHKEY result) {
     return ERROR_SUCCESS;
 }
 
-const KeyValue* ReadOnlyKey::Find(LPCSTR valueName) {
-    if (!values_) {
-        values_ = load_ ? load_() : std::vector<KeyValue>();
-    }
+const KeyValue* ReadOnlyKey::Find(LPCSTR valueName) const {
     // A null name asks for the key's default value, which this key has not.
     const std::string_view name = valueName == nullptr ? "" : valueName;
-    for (const KeyValue& value : *values_) {
+    for (const KeyValue& value : values_) {
         if (SameName(value.name, name)) {
             return &value;
         }
@@ -118,7 +135,7 @@ LONG ReadOnlyKey::Query(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD ty
         return ERROR_INVALID_PARAMETER;
     }
     // Keys on the way to this one have no values.
-    const KeyValue* value = opened->second == components_.size() ? Find(valueName) : nullptr;
+    const KeyValue* value = opened->second == depth_ ? Find(valueName) : nullptr;
     if (value == nullptr) {
         return ERROR_FILE_NOT_FOUND;
     }

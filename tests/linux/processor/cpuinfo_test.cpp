@@ -1,14 +1,57 @@
 #include "processor/cpuinfo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
-#include "processor/read.h"
+#include "linux/temp_folder.h"
+#include "processor/processor_values.h"
 #include "text_file.h"
 
 namespace kelvoran::linux_layer {
 namespace {
+
+using testing::TempFolder;
+
+// What ReadProcessorValues gave: its status, the string values by name and
+// the clock.
+struct ReadValues {
+    LONG status = ERROR_SUCCESS;
+    std::map<std::string, std::string> strings;
+    std::optional<DWORD> megahertz;
+
+    std::optional<std::string> operator[](const std::string& name) const {
+        const auto found = strings.find(name);
+        return found == strings.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+};
+
+ReadValues Read(const ProcessorSources& sources) {
+    std::vector<KeyValue> values;
+    ReadValues read;
+    read.status = ReadProcessorValues(sources, values);
+    for (const KeyValue& value : values) {
+        if (value.type == REG_DWORD) {
+            DWORD number = 0;
+            std::memcpy(&number, value.bytes.data(), sizeof(number));
+            read.megahertz = number;
+        } else {
+            EXPECT_EQ(value.bytes.back(), '\0') << value.name;
+            read.strings[std::string(value.name)] = value.bytes.substr(0, value.bytes.size() - 1);
+        }
+    }
+    return read;
+}
+
+std::string FixturePath(const std::string& folder, const std::string& file) {
+    return std::string(KELVORAN_FIXTURES) + "/cpu/" + folder + "/" + file;
+}
 
 struct CapturedMachine {
     const char* folder;
@@ -18,33 +61,26 @@ struct CapturedMachine {
     DWORD megahertz;
 };
 
-std::string FixturePath(const std::string& folder, const std::string& file) {
-    return std::string(KELVORAN_FIXTURES) + "/cpu/" + folder + "/" + file;
-}
-
-std::optional<std::string> FixtureFile(const std::string& folder, const std::string& file) {
-    return ReadTextFile(FixturePath(folder, file));
-}
-
 class CapturedMachines : public ::testing::TestWithParam<CapturedMachine> {};
 
 TEST_P(CapturedMachines, GiveTheFourProcessorValuesOfProcessorZero) {
     const CapturedMachine& machine = GetParam();
-    const CpuFrequencyFiles frequency{FixtureFile(machine.folder, "cpu0-cpufreq-base_frequency"),
-                                      FixtureFile(machine.folder, "cpu0-cpufreq-cpuinfo_max_freq")};
-    // Read as the layer reads /proc/cpuinfo, in its own chunks and in chunks
-    // small enough to end inside processor 0's record.
-    for (const std::size_t chunk : {kCpuInfoChunk, std::size_t{64}}) {
-        SCOPED_TRACE("chunks of " + std::to_string(chunk));
-        const std::string cpuinfo = ReadProcessorZeroText(FixturePath(machine.folder, "cpuinfo").c_str(), chunk);
-        ASSERT_FALSE(cpuinfo.empty()) << machine.folder;
-
-        const ProcessorDescription description = DescribeProcessor(cpuinfo, frequency);
-
-        EXPECT_EQ(description.name, machine.name);
-        EXPECT_EQ(description.identifier, machine.identifier);
-        EXPECT_EQ(description.vendor, machine.vendor);
-        EXPECT_EQ(description.megahertz, machine.megahertz);
+    const std::string cpuinfo = FixturePath(machine.folder, "cpuinfo");
+    const std::string cpufreq = FixturePath(machine.folder, "cpu0-cpufreq-");
+    // Read as the layer reads /proc/cpuinfo, and in pieces small enough to
+    // end inside processor 0's lines.
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{64}, std::size_t{7}}) {
+        SCOPED_TRACE("reads of " + std::to_string(chunk));
+        ProcessorSources sources{cpuinfo.c_str(), cpufreq.c_str()};
+        if (chunk != 0) {
+            sources.firstRead = sources.laterReads = chunk;
+        }
+        const ReadValues read = Read(sources);
+        ASSERT_EQ(read.status, ERROR_SUCCESS);
+        EXPECT_EQ(read["ProcessorNameString"], machine.name);
+        EXPECT_EQ(read["Identifier"], machine.identifier);
+        EXPECT_EQ(read["VendorIdentifier"], machine.vendor);
+        EXPECT_EQ(read.megahertz, machine.megahertz);
     }
 }
 
@@ -78,31 +114,33 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// How much of each file is kept: up to the blank line after which processor
-// 0 is described. On x86 that ends cpu0's record of 1,385 bytes (the file of
-// 96 processors is 133 KB); the 32-bit Arm file prints its MIDR fields after
-// the last record, and is kept to the blank line after them; with no name
-// in any record, a file is read to its end to be sure of that.
+// Where parsing stops: once every value is given (the 96-processor file is
+// 133 KB; its flags line runs past the first read, and its 64-bit token is
+// found in the part read), at the end of processor 0's record (arm64, whose
+// records have no name), or at the end of the values 32-bit Arm prints
+// after the last record.
 TEST(CpuInfoReading, StopsOnceProcessorZeroIsDescribed) {
     struct Case {
         const char* folder;
-        std::size_t chunk;
-        std::size_t bytesKept;
+        std::size_t parsed;
+        std::size_t read;  // with the layer's own reads
     };
     const Case cases[] = {
-        {"x86_64-epyc_7451", kCpuInfoChunk, 1387},  // the record, its newline and the blank line
-        {"x86_64-epyc_7451", 64, 1387},
-        {"armv7", 64, 290},                   // of 384: through "CPU revision : 4" and the blank line
-        {"arm-A510-A710-A715-X3", 64, 2816},  // the whole file
+        {"x86_64-epyc_7451", 333, 1024},       // to the flags line, "lm" found in its part read
+        {"x86_64-64cpu-linux6.2", 344, 1024},  // the same
+        {"arm-A510-A710-A715-X3", 352, 1024},  // cpu0's record and its blank line
+        {"armv7", 290, 384},                   // through "CPU revision : 4" and the blank line
+        {"rv64-visionfive2", 240, 960},        // cpu0's record
     };
     for (const Case& c : cases) {
-        const std::string text = ReadProcessorZeroText(FixturePath(c.folder, "cpuinfo").c_str(), c.chunk);
-        EXPECT_EQ(text.size(), c.bytesKept) << c.folder << " in chunks of " << c.chunk;
+        const std::string cpuinfo = FixturePath(c.folder, "cpuinfo");
+        ProcessorSources sources{cpuinfo.c_str()};
+        const CpuInfoReading reading = MeasureCpuInfoReading(sources);
+        EXPECT_EQ(reading.parsed, c.parsed) << c.folder;
+        EXPECT_EQ(reading.read, c.read) << c.folder;
+        sources.firstRead = sources.laterReads = 64;
+        EXPECT_EQ(MeasureCpuInfoReading(sources).parsed, c.parsed) << c.folder << " in reads of 64";
     }
-}
-
-TEST(CpuInfoReading, AFileThatCannotBeOpenedGivesNoText) {
-    EXPECT_EQ(ReadProcessorZeroText(FixturePath("no-such-machine", "cpuinfo").c_str(), kCpuInfoChunk), "");
 }
 
 // This machine's first block, with and without the long-mode flag.
@@ -115,11 +153,85 @@ constexpr const char* kXeonBlock =
     "stepping\t: 4\n"
     "cpu MHz\t\t: 1995.312\n";
 
-TEST(ProcessorIdentifier, NamesTheArchitectureByLongModeAndVendor) {
-    const std::string withLongMode = std::string(kXeonBlock) + "flags\t\t: fpu vme lm constant_tsc\n";
-    const std::string withoutLongMode = std::string(kXeonBlock) + "flags\t\t: fpu vme pae lmx\n";
-    EXPECT_EQ(DescribeProcessor(withLongMode, {}).identifier, "Intel64 Family 6 Model 85 Stepping 4");
-    EXPECT_EQ(DescribeProcessor(withoutLongMode, {}).identifier, "x86 Family 6 Model 85 Stepping 4");
+// Whatever the pieces the text arrives in, the description is the one of
+// the whole text: a line or a flag cut in two by a read is taken whole.
+TEST(CpuInfoScan, DescribesAlikeWhereverTheReadsEnd) {
+    struct Case {
+        std::string text;
+        const char* identifier;
+    };
+    const Case cases[] = {
+        {std::string(kXeonBlock) + "flags\t\t: fpu vme lm constant_tsc\n\n", "Intel64 Family 6 Model 85 Stepping 4"},
+        {std::string(kXeonBlock) + "flags\t\t: fpu vme pae lmx\n\n", "x86 Family 6 Model 85 Stepping 4"},
+        {std::string(kXeonBlock) + "flags\t\t: fpu vme pae lm", "Intel64 Family 6 Model 85 Stepping 4"},
+        {std::string(kXeonBlock) + "flags\t\t: fpu vme pae xlm\nprocessor\t: 1\nflags\t\t: lm\n",
+         "x86 Family 6 Model 85 Stepping 4"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+            CpuInfoScan scan;
+            if (!scan.Take(std::string_view(c.text).substr(0, cut)) && !scan.Take(c.text)) {
+                scan.Finish(c.text);
+            }
+            const ProcessorDescription description = DescribeProcessor(c.text, scan);
+            ASSERT_EQ(description.identifier, c.identifier) << "cut at " << cut << " of\n" << c.text;
+            ASSERT_EQ(description.name, "Intel(R) Xeon(R) Processor @ 2.00GHz") << "cut at " << cut;
+        }
+    }
+}
+
+// Each value the text does not give is missing, never empty; the clock
+// alone reads 0 when no source gives it.
+TEST(CpuInfoReading, AValueTheFileDoesNotGiveIsMissing) {
+    struct Case {
+        const char* what;
+        std::string cpuinfo;
+        std::optional<std::string> name;
+        std::optional<std::string> identifier;
+        std::optional<std::string> vendor;
+    };
+    const std::string midr = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU revision\t: 1\n";
+    const Case cases[] = {
+        {"an empty file", "", std::nullopt, std::nullopt, std::nullopt},
+        {"a record with no values", "processor\t: 0\n\nprocessor\t: 1\n", std::nullopt, std::nullopt, std::nullopt},
+        {"x86 without a model name",
+         "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 85\n"
+         "stepping\t: 4\nmodel name\t:\n\nprocessor\t: 1\nmodel name\t: Later\n",
+         std::nullopt, "x86 Family 6 Model 85 Stepping 4", "GenuineIntel"},
+        {"x86 without a stepping",
+         "processor\t: 0\nvendor_id\t: AuthenticAMD\ncpu family\t: 23\nmodel\t\t: 1\nmodel name\t: AMD EPYC\n",
+         "AMD EPYC", std::nullopt, "AuthenticAMD"},
+        {"Arm without its part", "processor\t: 0\n" + midr + "\n", std::nullopt, std::nullopt, "ARM"},
+        {"RISC-V without its vendor", "processor\t: 0\nisa\t\t: rv64imac\n\n", "rv64imac", "RISC-V (64-bit)",
+         std::nullopt},
+        {"an unknown layout without a name", "processor\t: 0\nBogoMIPS\t: 38.40\n", std::nullopt, std::nullopt,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempFolder files;
+        const std::string cpuinfo = files.Write("cpuinfo", c.cpuinfo);
+        const std::string cpufreq = files.Path("cpufreq-");
+        const ReadValues read = Read({cpuinfo.c_str(), cpufreq.c_str()});
+        ASSERT_EQ(read.status, ERROR_SUCCESS) << c.what;
+        EXPECT_EQ(read["ProcessorNameString"], c.name) << c.what;
+        EXPECT_EQ(read["Identifier"], c.identifier) << c.what;
+        EXPECT_EQ(read["VendorIdentifier"], c.vendor) << c.what;
+        EXPECT_EQ(read.megahertz, 0u) << c.what;
+    }
+}
+
+TEST(CpuInfoReading, AFileThatCannotBeReadGivesNoValuesAndItsError) {
+    TempFolder files;
+    const std::string missing = files.Path("cpuinfo");
+    const std::string folder = files.Path("");  // opens, and read() refuses it
+    EXPECT_EQ(Read({missing.c_str()}).status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Read({folder.c_str()}).status, ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(Read({folder.c_str()}).strings.empty());
+    if (geteuid() != 0) {  // root reads a file of mode 000 all the same
+        const std::string locked = files.Write("locked", kXeonBlock);
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        EXPECT_EQ(Read({locked.c_str()}).status, ERROR_ACCESS_DENIED);
+    }
 }
 
 struct ClockCase {
@@ -134,9 +246,18 @@ class ClockRate : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockRate, PrefersBaseThenMaximumThenRoundedCpuMhz) {
     const ClockCase& c = GetParam();
-    const std::string cpuinfo = std::string(kXeonBlock).substr(0, std::string(kXeonBlock).find("cpu MHz")) +
-                                c.cpuMhzLine + "\nprocessor\t: 1\ncpu MHz\t\t: 3000.000\n";
-    EXPECT_EQ(DescribeProcessor(cpuinfo, {c.baseFrequency, c.maxFrequency}).megahertz, c.expected) << c.what;
+    TempFolder files;
+    const std::string block(kXeonBlock);
+    const std::string cpuinfo = files.Write("cpuinfo", block.substr(0, block.find("cpu MHz")) + c.cpuMhzLine +
+                                                           "\n\nprocessor\t: 1\ncpu MHz\t\t: 3000.000\n");
+    if (c.baseFrequency) {
+        files.Write("cpufreq-base_frequency", *c.baseFrequency);
+    }
+    if (c.maxFrequency) {
+        files.Write("cpufreq-cpuinfo_max_freq", *c.maxFrequency);
+    }
+    const std::string cpufreq = files.Path("cpufreq-");
+    EXPECT_EQ(Read({cpuinfo.c_str(), cpufreq.c_str()}).megahertz, c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,15 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"cpu MHz without a fraction", std::nullopt, std::nullopt, "cpu MHz\t\t: 800", 800},
         ClockCase{"malformed cpu MHz", std::nullopt, std::nullopt, "cpu MHz\t\t: 19x5.3", 0}));
 
-TEST(CpuInfoFields, KeepTheFirstOccurrenceAndSkipLinesWithoutAColon) {
-    const CpuInfoFields fields = ParseCpuInfoFields(
+TEST(CpuInfoScan, KeepsTheFirstOccurrenceAndSkipsLinesWithoutAColon) {
+    const std::string text =
         "Processor\t: ARMv7 Processor rev 4 (v7l)\nprocessor\t: 0\nno colon here\n\nprocessor\t: 1\n"
-        "CPU architecture: 7\nFeatures\t: swp half thumb \n");
-    EXPECT_EQ(fields.at("processor"), "0");
-    EXPECT_EQ(fields.at("Processor"), "ARMv7 Processor rev 4 (v7l)");
-    EXPECT_EQ(fields.at("CPU architecture"), "7");
-    EXPECT_EQ(fields.at("Features"), "swp half thumb");
-    EXPECT_FALSE(fields.contains("no colon here"));
+        "CPU architecture: 7\nFeatures\t: swp half thumb \nCPU architecture: 8\n";
+    const CpuInfoScan scan = ScanCpuInfo(text);
+    EXPECT_EQ(scan.Value(text, CpuInfoKey::kProcessor), "0");
+    EXPECT_EQ(scan.Value(text, CpuInfoKey::kArmName), "ARMv7 Processor rev 4 (v7l)");
+    EXPECT_EQ(scan.Value(text, CpuInfoKey::kArchitecture), "7");
+    EXPECT_EQ(scan.Value(text, CpuInfoKey::kFeatures), "swp half thumb");
+    EXPECT_EQ(scan.Wide(), false);
 }
 
 }  // namespace

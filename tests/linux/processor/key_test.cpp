@@ -14,11 +14,12 @@ constexpr REGSAM kAllAccess = 0xF003F;
 
 class ProcessorKeyRules : public ::testing::Test {
 protected:
-    ReadOnlyKey key{"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", [this] {
-                        ++loads;
-                        return std::vector<KeyValue>{StringValue("Identifier", "x86 Family 6 Model 85 Stepping 4"),
-                                                     DwordValue("~MHz", 1995)};
-                    }};
+    ReadOnlyKey key{
+        "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", [this](std::vector<KeyValue>& values) {
+            ++loads;
+            values = {StringValue("Identifier", "x86 Family 6 Model 85 Stepping 4"), DwordValue("~MHz", 1995)};
+            return ERROR_SUCCESS;
+        }};
     int loads = 0;
 
     HKEY OpenFull() {
@@ -112,16 +113,35 @@ TEST_F(ProcessorKeyRules, AClosedKeyIsNoLongerAKey) {
     EXPECT_EQ(key.openKeys(), 0u);
 }
 
-TEST_F(ProcessorKeyRules, ValuesAreReadOnceAndOnlyWhenQueried) {
+TEST_F(ProcessorKeyRules, ValuesAreReadOnceWhenTheKeyItselfIsFirstOpened) {
+    HKEY onTheWay = nullptr;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION", KEY_READ, &onTheWay), ERROR_SUCCESS);
+    EXPECT_EQ(loads, 0);
     const HKEY first = OpenFull();
     const HKEY second = OpenFull();
-    EXPECT_EQ(loads, 0);
-    DWORD size = 0;
-    key.Query(first, "~MHz", nullptr, nullptr, nullptr, &size);
-    key.Query(second, "Identifier", nullptr, nullptr, nullptr, &size);
     EXPECT_EQ(loads, 1);
     key.Close(first);
     key.Close(second);
+    key.Close(onTheWay);
+}
+
+// A key whose source cannot be read is a key Windows does not have: it does
+// not open, on any try, while the keys on the way still do.
+TEST(ProcessorKey, WhoseValuesCannotBeReadDoesNotOpen) {
+    int loads = 0;
+    ReadOnlyKey key{"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", [&](std::vector<KeyValue>&) {
+                        ++loads;
+                        return ERROR_ACCESS_DENIED;
+                    }};
+    HKEY opened = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(key.Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", KEY_READ, &opened),
+                  ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(key.openKeys(), 0u);
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, "HARDWARE", KEY_READ, &opened), ERROR_SUCCESS);
+    EXPECT_EQ(key.Close(opened), ERROR_SUCCESS);
 }
 
 }  // namespace
