@@ -29,6 +29,7 @@ namespace {
 struct MapRow {
     std::string logic;
     std::set<std::string> calls;
+    std::set<std::string> answeredIn;  // under src/linux
 };
 
 // The rows of the table: a line of four columns opens an export's row, a
@@ -60,8 +61,10 @@ std::map<std::string, MapRow> ReadMap(const std::string& path, std::string& prob
             row = &rows[columns[0]];
             row->logic = columns[1];
             row->calls.insert(columns[2]);
+            row->answeredIn.insert(columns[3]);
         } else if (columns.size() == 2 && row != nullptr) {
             row->calls.insert(columns[0]);
+            row->answeredIn.insert(columns[1]);
         } else {
             problem = "a line that is not a row: " + line;
             return {};
@@ -127,6 +130,10 @@ TEST_F(HostSystemMap, ListsEveryExportOnceWithItsLogic) {
         listed.insert(name);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KELVORAN_SOURCE_DIR) / row.logic))
             << name << "'s logic " << row.logic;
+        for (const std::string& file : row.answeredIn) {
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KELVORAN_SOURCE_DIR) / "linux" / file))
+                << name << " answered in " << file;
+        }
     }
     EXPECT_EQ(listed, exports);
 }
