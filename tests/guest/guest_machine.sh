@@ -77,6 +77,9 @@ filler_serial() {
 #   are probed at once); vda without a serial, vdb with one; sda IDE, sr0
 #   CD-ROM; sdb SATA; sdc megasas; sdd lsi53c895a; sde USB; sdf virtio-scsi,
 #   sdg virtio-scsi without a serial, sdh to sdag the fillers.
+# The fillers unplugged by unplug_fillers; sdh (whose serial does not fit),
+# sdz and sdaa stay, so the names still run past sdz.
+readonly unplugged="sdi sdj sdk sdl sdm sdn sdo sdp sdq sdr sds sdt sdu sdv sdw sdx sdy sdab sdac sdad sdae sdaf sdag"
 readonly filler_disks="sdh sdi sdj sdk sdl sdm sdn sdo sdp sdq sdr sds sdt sdu sdv sdw sdx sdy sdz sdaa sdab sdac sdad sdae sdaf sdag"
 readonly stages=(
     "sdhci_pci mmc_block|mmcblk0"
@@ -183,6 +186,18 @@ write_stages() {
     done >"$rootfs/modules/stages"
 }
 
+# A dynamically linked program finds its libraries at the paths ldd
+# resolves on this machine.
+copy_libraries() {
+    local program library
+    for program in "$@"; do
+        readelf -l "$program" | grep -q 'program interpreter' || continue
+        for library in $(ldd "$program" | grep -o '/[^ ]*'); do
+            cp --parents -L "$library" "$rootfs/"
+        done
+    done
+}
+
 build_initramfs() {
     local payload=$1
     shift
@@ -191,6 +206,7 @@ build_initramfs() {
     mkdir -p "$rootfs"/{bin,dev,proc,sys,tmp,modules}
     cp "$(command -v busybox)" "$rootfs/bin/busybox"
     cp "$@" "$rootfs/bin/"
+    copy_libraries "$@"
     cp "$payload" "$rootfs/bin/payload"
     module_root=$(echo "$kernel_dir"/root/lib/modules/*/kernel)
     write_stages
@@ -233,6 +249,15 @@ poweroff -f
 INIT
     chmod +x "$rootfs/init"
     (cd "$rootfs" && find . | cpio -o -H newc --quiet) >"$work/initramfs.cpio"
+}
+
+# The payload's lines that unplug the fillers but three, leaving 15 drives.
+unplug_fillers() {
+    cat <<UNPLUG
+for disk in $unplugged; do
+    echo 1 >/sys/block/\$disk/device/delete || echo "KV:unplug-failed \$disk"
+done
+UNPLUG
 }
 
 # Every drive reads zeros from QEMU's null block driver: no image files.

@@ -16,19 +16,13 @@ readonly work=$2
 # shellcheck source=guest_machine.sh
 source "$(dirname "${BASH_SOURCE[0]}")/guest_machine.sh"
 
-# The fillers unplugged before the second round; sdh (whose serial does not
-# fit), sdz and sdaa stay, so the second round still runs past sdz.
-readonly unplugged="sdi sdj sdk sdl sdm sdn sdo sdp sdq sdr sds sdt sdu sdv sdw sdx sdy sdab sdac sdad sdae sdaf sdag"
-
 write_payload() {
     local program=/bin/${probe##*/}
-    cat >"$work/payload.sh" <<PAYLOAD
-$program all
-for disk in $unplugged; do
-    echo 1 >/sys/block/\$disk/device/delete || echo "KV:unplug-failed \$disk"
-done
-$program few
-PAYLOAD
+    {
+        echo "$program all"
+        unplug_fillers
+        echo "$program few"
+    } >"$work/payload.sh"
 }
 
 # What the record's fields should hold: blanks removed, and a text of 32
