@@ -11,10 +11,6 @@ namespace kelvoran {
 
 namespace {
 
-// The command block is sent without its one-byte data area.
-constexpr DWORD kCommandBlockBytes = sizeof(SENDCMDINPARAMS) - 1;
-constexpr std::size_t kAnswerHeaderBytes = sizeof(SENDCMDOUTPARAMS) - 1;
-
 // Gives the SMART device map, or 0 when the driver offers no SMART interface.
 BYTE QueryDeviceMap(System& system, HANDLE drive) {
     GETVERSIONINPARAMS version{};
@@ -46,7 +42,7 @@ SENDCMDINPARAMS IdentifyCommandBlock(BYTE command) {
 BOOL SendIdentify(System& system, HANDLE drive, BYTE command, IdentifyAnswer& answer) {
     SENDCMDINPARAMS block = IdentifyCommandBlock(command);
     DWORD returned = 0;
-    return system.DeviceIoControl(drive, SMART_RCV_DRIVE_DATA, &block, kCommandBlockBytes, answer.bytes,
+    return system.DeviceIoControl(drive, SMART_RCV_DRIVE_DATA, &block, kSmartCommandBytes, answer.bytes,
                                   sizeof(answer.bytes), &returned, nullptr);
 }
 
@@ -68,7 +64,7 @@ void GetHardDiskInfo(System& system, DiskRecord& record) {
     }  // the drive is closed before the answer is read
 
     std::uint8_t data[kIdentifyDataBytes];
-    std::memcpy(data, answer.bytes + kAnswerHeaderBytes, sizeof(data));
+    std::memcpy(data, answer.bytes + kIdentifyAnswerHeaderBytes, sizeof(data));
     const IdentifyWords words = WidenIdentifyData(data);
 
     // Both texts pass through one buffer, so the serial number is written

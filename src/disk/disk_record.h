@@ -4,21 +4,17 @@
 
 #include <cstdint>
 
-#include "disk/identify_commands.h"
+#include "disk/identify_layout.h"
 #include "frame/system.h"
 #include "kelvoran/kelvoran.h"
 
 namespace kelvoran {
 
-constexpr BYTE kAtapiDeviceMapBit = 0x10;  // the device map's bit for a packet device
-constexpr DWORD kIdentifyDataBytes = 512;
-
 // The driver's answer to the identify command: a SENDCMDOUTPARAMS header of
 // 16 bytes, then the 512 bytes of identify data in its bBuffer.
 struct IdentifyAnswer {
-    std::uint8_t bytes[sizeof(SENDCMDOUTPARAMS) - 1 + kIdentifyDataBytes];
+    std::uint8_t bytes[kIdentifyAnswerBytes];
 };
-static_assert(sizeof(IdentifyAnswer) == 528, "identify answer is 528 bytes");
 
 // Sends SMART_RCV_DRIVE_DATA with the given identify command to the open
 // drive and gives the control call's success.

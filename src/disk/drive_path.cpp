@@ -6,7 +6,8 @@ namespace kelvoran {
 
 std::array<char, 32> DrivePath(std::int32_t number) {
     std::array<char, 32> path{};
-    std::snprintf(path.data(), path.size(), "\\\\.\\PHYSICALDRIVE%ld", static_cast<long>(number));
+    std::snprintf(path.data(), path.size(), "%.*s%ld", static_cast<int>(kDrivePathPrefix.size()),
+                  kDrivePathPrefix.data(), static_cast<long>(number));
     return path;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "frame/owned.h"
 #include "frame/system.h"
@@ -13,7 +14,11 @@ namespace kelvoran {
 // Drive numbers 0 to 19 are counted; higher numbers are never tried.
 constexpr std::int32_t kCountedDrives = 20;
 
-// "\\.\PHYSICALDRIVE<n>", n as a signed decimal.
+// The device path of drive n is this prefix followed by n, a signed decimal:
+// "\\.\PHYSICALDRIVE<n>". Every layer that answers the path reads it here.
+constexpr std::string_view kDrivePathPrefix = "\\\\.\\PHYSICALDRIVE";
+
+// The device path of drive n.
 std::array<char, 32> DrivePath(std::int32_t number);
 
 // Opens drive n for reading and writing, shared, as an existing device. The

@@ -40,7 +40,7 @@ const char* ExtractIdentifyText(const IdentifyWords& words, int first, int last,
     return buffer.text;
 }
 
-IdentifyWords WidenIdentifyData(const std::uint8_t (&data)[512]) {
+IdentifyWords WidenIdentifyData(const std::uint8_t (&data)[kIdentifyDataBytes]) {
     IdentifyWords words{};
     for (std::size_t i = 0; i < words.size(); ++i) {
         words[i] = static_cast<std::uint32_t>(data[2 * i]) | (static_cast<std::uint32_t>(data[2 * i + 1]) << 8);

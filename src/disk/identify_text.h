@@ -4,22 +4,18 @@
 #include <array>
 #include <cstdint>
 
+#include "disk/identify_layout.h"
+
 namespace kelvoran {
 
 // Entry i holds identify word i in its low 16 bits; the high bits are zero.
-using IdentifyWords = std::array<std::uint32_t, 256>;
+using IdentifyWords = std::array<std::uint32_t, kIdentifyWordCount>;
 
 // Where an extraction's text lives. Each call that extracts owns one, so
 // extractions on different threads never share it.
 struct ExtractBuffer {
     char text[1024];
 };
-
-// ATA IDENTIFY DEVICE string runs, word numbers inclusive.
-constexpr int kSerialFirstWord = 10;  // serial number: words 10-19, 20 characters
-constexpr int kSerialLastWord = 19;
-constexpr int kModelFirstWord = 27;  // model number: words 27-46, 40 characters
-constexpr int kModelLastWord = 46;
 
 // The text of words first..last, two characters a word (high byte first, as
 // ATA strings store them), with every NUL and space removed wherever it
@@ -29,6 +25,6 @@ constexpr int kModelLastWord = 46;
 const char* ExtractIdentifyText(const IdentifyWords& words, int first, int last, ExtractBuffer& buffer);
 
 // Widens 512 bytes of identify data, read as little-endian 16-bit words.
-IdentifyWords WidenIdentifyData(const std::uint8_t (&data)[512]);
+IdentifyWords WidenIdentifyData(const std::uint8_t (&data)[kIdentifyDataBytes]);
 
 }  // namespace kelvoran

@@ -1,9 +1,10 @@
 // The seam's operations answered on Linux. From an export to its answer:
 //
 //   export             logic                      seam calls               answered in
-//   GetHardDiskNum     disk/drive_path.cpp        CreateFileA              drives/operations.cpp
+//   GetHardDiskNum     disk/drive_path.cpp        CreateFileA, CloseHandle drives/operations.cpp
 //   GetHardDiskInfo    disk/disk_record.cpp       CreateFileA,             drives/operations.cpp
-//                                                 DeviceIoControl          (drives/device.cpp)
+//                                                 DeviceIoControl,         (drives/identify.cpp)
+//                                                 CloseHandle
 //   GetAdapterNum      network/adapter_list.cpp   GetAdaptersInfo          network/read.cpp
 //   GetAdapterInfo     network/adapter_record.cpp GetAdaptersInfo          network/read.cpp
 //   GetCPUInfo         machine/processor_record   RegOpenKey(Ex)A,         processor/read.cpp
@@ -38,7 +39,9 @@ constexpr REGSAM kMaximumAllowed = 0x02000000;
 
 }  // namespace
 
-HostSystem::HostSystem() = default;
+HostSystem::HostSystem() : drives_(driveKernel_) {}
+
+HostSystem::HostSystem(linux_layer::DriveKernel& drives) : drives_(drives) {}
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
@@ -52,16 +55,16 @@ HostSystem::~HostSystem() {
 // reading only, whatever is asked.
 HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
                                HANDLE) {
-    return linux_layer::CreateDriveFile(drives_, fileName, creationDisposition);
+    return drives_.Open(fileName, creationDisposition);
 }
 
-BOOL HostSystem::CloseHandle(HANDLE handle) { return linux_layer::CloseDriveHandle(handle); }
+BOOL HostSystem::CloseHandle(HANDLE handle) { return drives_.Close(handle); }
 
 BOOL HostSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
                                  LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
                                  LPOVERLAPPED overlapped) {
-    return linux_layer::DriveIoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize,
-                                       bytesReturned, overlapped);
+    return drives_.IoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize, bytesReturned,
+                             overlapped);
 }
 
 ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {

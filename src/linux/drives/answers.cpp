@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "drives/errors.h"
-
 namespace kelvoran::linux_layer {
 
 namespace {
@@ -16,6 +14,7 @@ constexpr DWORD kCapabilityAtaIdentify = 0x01;
 
 constexpr std::size_t kCommandRegisterOffset = offsetof(SENDCMDINPARAMS, irDriveRegs) + offsetof(IDEREGS, bCommandReg);
 constexpr std::size_t kAnswerDataOffset = offsetof(SENDCMDOUTPARAMS, bBuffer);
+static_assert(kAnswerDataOffset == kIdentifyAnswerHeaderBytes, "the identify data follows the answer's header");
 
 }  // namespace
 
@@ -24,19 +23,19 @@ std::optional<DWORD> SmartBufferError(DWORD ioControlCode, const void* inBuffer,
     switch (ioControlCode) {
     case SMART_GET_VERSION:
         if (outBuffer == nullptr || outBufferSize < kVersionAnswerBytes) {
-            return kErrorInsufficientBuffer;
+            return ERROR_INSUFFICIENT_BUFFER;
         }
         return std::nullopt;
     case SMART_RCV_DRIVE_DATA:
         if (inBuffer == nullptr || inBufferSize < kSmartCommandBytes) {
-            return kErrorInvalidParameter;
+            return ERROR_INVALID_PARAMETER;
         }
         if (outBuffer == nullptr || outBufferSize < kIdentifyAnswerBytes) {
-            return kErrorInsufficientBuffer;
+            return ERROR_INSUFFICIENT_BUFFER;
         }
         return std::nullopt;
     default:
-        return kErrorInvalidFunction;
+        return ERROR_INVALID_FUNCTION;
     }
 }
 

@@ -4,17 +4,11 @@
 
 #include <optional>
 
-#include "disk/identify_commands.h"
+#include "disk/identify_layout.h"
 #include "drives/commands.h"
 #include "frame/win32_types.h"
 
 namespace kelvoran::linux_layer {
-
-// The command block without its one-byte data area, and the answer header
-// followed by one identify block.
-constexpr DWORD kSmartCommandBytes = sizeof(SENDCMDINPARAMS) - 1;
-constexpr DWORD kIdentifyAnswerBytes = sizeof(SENDCMDOUTPARAMS) - 1 + kAtaIdentifyBytes;
-constexpr DWORD kVersionAnswerBytes = sizeof(GETVERSIONINPARAMS);
 
 // The Windows error for a request whose buffers the control code cannot
 // use, or nullopt when they will do.

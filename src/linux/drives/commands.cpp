@@ -34,8 +34,6 @@ constexpr std::size_t kNvmeSerialOffset = 4;
 constexpr std::size_t kNvmeSerialBytes = 20;
 constexpr std::size_t kNvmeModelOffset = 24;
 constexpr std::size_t kNvmeModelBytes = 40;
-constexpr std::size_t kAtaSerialWord = 10;
-constexpr std::size_t kAtaModelWord = 27;
 
 struct SenseFacts {
     std::uint8_t key = 0;
@@ -145,8 +143,8 @@ nvme_admin_cmd IdentifyControllerCommand(NvmeIdentifyBlock& data) {
 
 AtaIdentifyBlock AtaIdentifyFromNvme(const NvmeIdentifyBlock& controller) {
     AtaIdentifyBlock block{};
-    PlaceAtaString(block, kAtaSerialWord, controller.data() + kNvmeSerialOffset, kNvmeSerialBytes);
-    PlaceAtaString(block, kAtaModelWord, controller.data() + kNvmeModelOffset, kNvmeModelBytes);
+    PlaceAtaString(block, kSerialFirstWord, controller.data() + kNvmeSerialOffset, kNvmeSerialBytes);
+    PlaceAtaString(block, kModelFirstWord, controller.data() + kNvmeModelOffset, kNvmeModelBytes);
     return block;
 }
 

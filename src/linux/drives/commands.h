@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <span>
 
+#include "disk/identify_layout.h"
+
 namespace kelvoran::linux_layer {
 
-constexpr std::size_t kAtaIdentifyBytes = 512;
 constexpr std::size_t kNvmeIdentifyBytes = 4096;
 constexpr std::size_t kSenseBytes = 32;
 
-using AtaIdentifyBlock = std::array<std::uint8_t, kAtaIdentifyBytes>;
+using AtaIdentifyBlock = std::array<std::uint8_t, kIdentifyDataBytes>;
 using NvmeIdentifyBlock = std::array<std::uint8_t, kNvmeIdentifyBytes>;
 using SenseBuffer = std::array<std::uint8_t, kSenseBytes>;
 using PassThroughCdb = std::array<std::uint8_t, 16>;

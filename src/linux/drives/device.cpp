@@ -31,7 +31,7 @@ DWORD SendAtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data) {
     if (RetryingIoctl(fd, SG_IO, &request) != 0) {
         return WindowsErrorFromErrno(errno);
     }
-    return PassThroughSucceeded(request, sense) ? 0 : kErrorIoDevice;
+    return PassThroughSucceeded(request, sense) ? 0 : ERROR_IO_DEVICE;
 }
 
 DWORD ReadNvmeIdentify(int fd, AtaIdentifyBlock& data) {
@@ -42,9 +42,24 @@ DWORD ReadNvmeIdentify(int fd, AtaIdentifyBlock& data) {
         return WindowsErrorFromErrno(errno);
     }
     if (result > 0) {
-        return kErrorIoDevice;  // the controller's own status: the command failed
+        return ERROR_IO_DEVICE;  // the controller's own status: the command failed
     }
     data = AtaIdentifyFromNvme(controller);
+    return 0;
+}
+
+DWORD SendInquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) {
+    InquiryCdb cdb = InquiryCommand(page);
+    SenseBuffer sense{};
+    sg_io_hdr_t request = InquiryRequest(cdb, data, sense);
+    received = 0;
+    if (RetryingIoctl(fd, SG_IO, &request) != 0) {
+        return WindowsErrorFromErrno(errno);
+    }
+    if (!ScsiCommandSucceeded(request)) {
+        return ERROR_IO_DEVICE;
+    }
+    received = ReceivedBytes(request);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "drives/commands.h"
+#include "drives/scsi.h"
 #include "frame/win32_types.h"
 
 namespace kelvoran::linux_layer {
@@ -19,5 +20,10 @@ DWORD SendAtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data);
 // Reads the NVMe Identify Controller data and recasts it as ATA identify
 // data; needs CAP_SYS_ADMIN on most kernels.
 DWORD ReadNvmeIdentify(int fd, AtaIdentifyBlock& data);
+
+// Sends INQUIRY, for the standard data or a VPD page, and gives the number
+// of bytes the device answered with; INQUIRY needs no rights beyond an open
+// descriptor.
+DWORD SendInquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received);
 
 }  // namespace kelvoran::linux_layer

@@ -4,45 +4,35 @@
 
 namespace kelvoran::linux_layer {
 
-namespace {
-
-thread_local DWORD lastDriveError = 0;
-
-}  // namespace
-
 DWORD WindowsErrorFromErrno(int error) {
     switch (error) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
     case ENOTDIR:
-        return kErrorFileNotFound;
+        return ERROR_FILE_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EROFS:
-        return kErrorAccessDenied;
+        return ERROR_ACCESS_DENIED;
     case EBADF:
-        return kErrorInvalidHandle;
+        return ERROR_INVALID_HANDLE;
     case ENOMEM:
-        return kErrorNotEnoughMemory;
+        return ERROR_NOT_ENOUGH_MEMORY;
     case ENOTTY:
     case EOPNOTSUPP:
     case ENOSYS:
-        return kErrorNotSupported;
+        return ERROR_NOT_SUPPORTED;
     case EINVAL:
     case EFAULT:
-        return kErrorInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     case ETIMEDOUT:
-        return kErrorSemTimeout;
+        return ERROR_SEM_TIMEOUT;
     case EBUSY:
-        return kErrorBusy;
+        return ERROR_BUSY;
     default:
-        return kErrorIoDevice;
+        return ERROR_IO_DEVICE;
     }
 }
-
-void SetLastDriveError(DWORD error) { lastDriveError = error; }
-
-DWORD LastDriveError() { return lastDriveError; }
 
 }  // namespace kelvoran::linux_layer

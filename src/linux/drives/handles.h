@@ -1,6 +1,6 @@
-// Drive handles: a descriptor this layer opened, carried in a HANDLE. Only
-// descriptors opened here are accepted back, so a stale or foreign handle
-// can never close or command a descriptor the host owns.
+// Drive handles: a descriptor carried in a HANDLE. Which handles are live is
+// kept by the call that opened them (CallDrives), so a stale or foreign
+// handle can never close or command a descriptor the host owns.
 #pragma once
 
 #include <optional>
@@ -13,15 +13,5 @@ namespace kelvoran::linux_layer {
 // are, and never INVALID_HANDLE_VALUE.
 HANDLE HandleFromDescriptor(int fd);
 std::optional<int> DescriptorFromHandle(HANDLE handle);
-
-// Hands out a handle for a freshly opened drive descriptor.
-HANDLE AdoptDrive(int fd);
-
-// The descriptor of a handle from AdoptDrive that is still open.
-std::optional<int> HeldDrive(HANDLE handle);
-
-// Takes the descriptor back for closing; a second release of the same
-// handle finds nothing.
-std::optional<int> ReleaseDrive(HANDLE handle);
 
 }  // namespace kelvoran::linux_layer

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "disk/drive_path.h"
+#include "drives/order.h"
+
 namespace kelvoran::linux_layer {
 
 namespace {
@@ -9,33 +12,34 @@ namespace {
 constexpr std::string_view kVirtualDevices = "/devices/virtual/";
 constexpr std::string_view kNvmeSubsystems = "/devices/virtual/nvme-subsystem/";
 constexpr std::string_view kOpticalPrefix = "sr";
-constexpr std::string_view kDrivePathPrefix = "\\\\.\\PHYSICALDRIVE";
+constexpr std::string_view kScsiPrefix = "sd";
+constexpr std::string_view kVirtioPrefix = "vd";
+constexpr std::string_view kMmcPrefix = "mmcblk";
 // More digits than any drive count; keeps the parse free of overflow.
 constexpr std::size_t kMaxDriveDigits = 9;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 
-std::string_view DigitRun(std::string_view text, std::size_t from) {
-    std::size_t end = from;
-    while (end < text.size() && IsDigit(text[end])) {
-        ++end;
-    }
-    return text.substr(from, end - from);
+bool AllOf(std::string_view text, bool (*test)(char)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), test);
 }
 
-std::string_view WithoutLeadingZeros(std::string_view digits) {
-    const std::size_t first = digits.find_first_not_of('0');
-    return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+// "mmcblk" and the card's number; anything after the number names an area
+// of the card (boot0, boot1, rpmb, gp0).
+bool IsMmcName(std::string_view name, bool& area) {
+    if (!name.starts_with(kMmcPrefix)) {
+        return false;
+    }
+    const std::string_view rest = name.substr(kMmcPrefix.size());
+    const std::size_t digits = std::find_if_not(rest.begin(), rest.end(), IsDigit) - rest.begin();
+    area = digits < rest.size();
+    return digits > 0;
 }
 
-// Negative, zero or positive as the numbers the two digit runs spell.
-int CompareNumbers(std::string_view left, std::string_view right) {
-    left = WithoutLeadingZeros(left);
-    right = WithoutLeadingZeros(right);
-    if (left.size() != right.size()) {
-        return left.size() < right.size() ? -1 : 1;
-    }
-    return left.compare(right);
+bool IsMmcArea(std::string_view name) {
+    bool area = false;
+    return IsMmcName(name, area) && area;
 }
 
 // ASCII letters only, whatever the host's locale: the prefix is ASCII, and
@@ -52,35 +56,21 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
 bool IsPhysicalDrive(const BlockEntry& entry) {
     const bool hardwareBacked = entry.devicePath.find(kVirtualDevices) == std::string::npos ||
                                 entry.devicePath.find(kNvmeSubsystems) != std::string::npos;
-    return hardwareBacked && !entry.hidden && !std::string_view(entry.name).starts_with(kOpticalPrefix);
+    const std::string_view name(entry.name);
+    return hardwareBacked && !entry.hidden && !name.starts_with(kOpticalPrefix) && !IsMmcArea(name);
 }
 
-bool NaturalNameLess(std::string_view left, std::string_view right) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < left.size() && j < right.size()) {
-        if (IsDigit(left[i]) && IsDigit(right[j])) {
-            const std::string_view a = DigitRun(left, i);
-            const std::string_view b = DigitRun(right, j);
-            if (const int order = CompareNumbers(a, b); order != 0) {
-                return order < 0;
-            }
-            // Equal numbers: the run with fewer leading zeros first, so the
-            // order stays strict.
-            if (a.size() != b.size()) {
-                return a.size() < b.size();
-            }
-            i += a.size();
-            j += b.size();
-            continue;
-        }
-        if (left[i] != right[j]) {
-            return static_cast<unsigned char>(left[i]) < static_cast<unsigned char>(right[j]);
-        }
-        ++i;
-        ++j;
+DiskKind KindOfDisk(std::string_view name) {
+    if (name.starts_with(kScsiPrefix) && AllOf(name.substr(kScsiPrefix.size()), IsLowerLetter)) {
+        return DiskKind::kScsi;
     }
-    return left.size() - i < right.size() - j;
+    if (name.starts_with(kVirtioPrefix) && AllOf(name.substr(kVirtioPrefix.size()), IsLowerLetter)) {
+        return DiskKind::kVirtio;
+    }
+    if (bool area = false; IsMmcName(name, area) && !area) {
+        return DiskKind::kMmc;
+    }
+    return DiskKind::kOther;
 }
 
 std::vector<std::string> PhysicalDriveNames(std::vector<BlockEntry> entries) {
@@ -91,7 +81,7 @@ std::vector<std::string> PhysicalDriveNames(std::vector<BlockEntry> entries) {
         }
     }
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return NaturalNameLess(a, b); });
+              [](const std::string& a, const std::string& b) { return KernelNameLess(a, b); });
     return names;
 }
 

@@ -1,5 +1,5 @@
-// Which block devices are physical drives, and in what order: the pure part
-// of turning "\\.\PHYSICALDRIVE<n>" into a device node.
+// Which block devices are physical drives, of which kind, and in what
+// order: the pure part of turning "\\.\PHYSICALDRIVE<n>" into a device node.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +29,22 @@ struct BlockEntry {
 //   controller's path to it is a hidden disk (nvme0c0n1) with no device
 //   node, and never a drive.
 // - CD and DVD drives (sr*) are not physical drives on Windows either.
+// - An eMMC card lists its boot and RPMB areas (mmcblk0boot0, mmcblk0rpmb)
+//   as whole disks beside the card's own disk mmcblk0; they are parts of
+//   that one drive.
 bool IsPhysicalDrive(const BlockEntry& entry);
 
-// Name order with runs of digits compared as numbers, so that nvme0n2
-// comes before nvme0n10.
-bool NaturalNameLess(std::string_view left, std::string_view right);
+// How a drive is identified, as its name tells.
+enum class DiskKind {
+    kScsi,    // sd*: ATA pass-through first, then the SCSI identity
+    kVirtio,  // vd*: the ID string the kernel read from the device
+    kMmc,     // mmcblkN: the card's CID register
+    kOther,   // NVMe, or ATA pass-through
+};
+DiskKind KindOfDisk(std::string_view name);
 
-// The names of the physical drives among the entries, drive 0 first.
+// The names of the physical drives among the entries, drive 0 first, in the
+// kernel's naming order.
 std::vector<std::string> PhysicalDriveNames(std::vector<BlockEntry> entries);
 
 // The device node of a disk: sysfs writes '/' in a disk's name as '!'

@@ -1,96 +1,118 @@
-// The drive operations with Windows semantics. A drive is opened for reading
-// only: udev rescans a whole disk each time a descriptor opened for writing
-// is closed, so a count that opened drives for writing would disturb the
-// machine. Write permission is still demanded, because on Windows opening a
-// physical drive takes the rights that writing it would.
 #include "drives/operations.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "disk/identify_layout.h"
 #include "drives/answers.h"
-#include "drives/device.h"
-#include "drives/errors.h"
 #include "drives/handles.h"
 #include "drives/list.h"
-#include "drives/sysfs.h"
 
 namespace kelvoran::linux_layer {
 
-namespace {
+CallDrives::~CallDrives() {
+    for (const auto& [fd, drive] : held_) {
+        kernel_->Close(fd);
+    }
+}
 
-HANDLE FailOpen(DWORD error) {
-    SetLastDriveError(error);
+HANDLE CallDrives::FailOpen(DWORD error) {
+    lastError_ = error;
     return INVALID_HANDLE_VALUE;
 }
 
-BOOL Fail(DWORD error) {
-    SetLastDriveError(error);
+BOOL CallDrives::Fail(DWORD error) {
+    lastError_ = error;
     return FALSE;
 }
 
-class OwnedDescriptor {
-public:
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-    ~OwnedDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
+std::optional<std::string> CallDrives::NameOf(std::size_t number) {
+    if (!names_) {
+        names_ = PhysicalDriveNames(kernel_->ListDisks());
     }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-// A version answer only for a drive that really takes identify commands:
-// tried rather than guessed from the sysfs driver, so USB bridges that
-// translate ATA pass-through count and SCSI disks that refuse it do not.
-DWORD ProbeIdentify(int fd) {
-    if (IsNvmeDrive(fd)) {
-        return 0;
+    if (number >= names_->size()) {
+        return std::nullopt;
     }
-    AtaIdentifyBlock scratch{};
-    const DWORD error = SendAtaIdentify(fd, kIdentifyDevice, scratch);
-    // A refused command is a driver without SMART; missing rights stay
-    // visible as such.
-    return error == 0 || error == kErrorAccessDenied ? error : kErrorNotSupported;
+    return (*names_)[number];
 }
 
-DWORD ReadIdentify(int fd, BYTE command, AtaIdentifyBlock& data) {
-    if (!IsNvmeDrive(fd)) {
-        return SendAtaIdentify(fd, command, data);
+HANDLE CallDrives::Open(LPCSTR fileName, DWORD creationDisposition) {
+    const std::optional<std::size_t> number = ParseDrivePath(fileName);
+    if (!number) {
+        return FailOpen(ERROR_FILE_NOT_FOUND);
     }
-    // An NVMe drive has no packet-device identity.
-    return command == kIdentifyDevice ? ReadNvmeIdentify(fd, data) : kErrorInvalidParameter;
+    if (creationDisposition != OPEN_EXISTING) {
+        return FailOpen(ERROR_INVALID_PARAMETER);
+    }
+    std::optional<std::string> name = NameOf(*number);
+    if (!name) {
+        return FailOpen(ERROR_FILE_NOT_FOUND);
+    }
+    const OpenedDisk opened = kernel_->Open(*name);
+    if (opened.fd < 0) {
+        return FailOpen(opened.error);
+    }
+    // Recording the drive allocates and may throw; the descriptor must not
+    // be lost when it does.
+    try {
+        held_.emplace(opened.fd, HeldDrive{std::move(*name), std::nullopt});
+    } catch (...) {
+        kernel_->Close(opened.fd);
+        throw;
+    }
+    return HandleFromDescriptor(opened.fd);
 }
 
-BOOL AnswerVersion(int fd, LPVOID outBuffer, LPDWORD bytesReturned) {
-    if (const DWORD error = ProbeIdentify(fd); error != 0) {
-        return Fail(error);
+BOOL CallDrives::Close(HANDLE handle) {
+    const std::optional<int> fd = DescriptorFromHandle(handle);
+    if (!fd || held_.erase(*fd) == 0) {
+        return Fail(ERROR_INVALID_HANDLE);
+    }
+    kernel_->Close(*fd);
+    return TRUE;
+}
+
+const DriveIdentity& CallDrives::IdentityOf(int fd, HeldDrive& drive) {
+    if (!drive.identity) {
+        drive.identity = IdentifyDrive(*kernel_, fd, drive.name);
+    }
+    return *drive.identity;
+}
+
+// A version answer only for a drive that gave its texts: tried rather than
+// guessed from the sysfs driver, so USB bridges that translate ATA
+// pass-through count and disks that answer nothing do not.
+BOOL CallDrives::AnswerVersion(int fd, HeldDrive& drive, LPVOID outBuffer, LPDWORD bytesReturned) {
+    const DWORD error = IdentityOf(fd, drive).error;
+    if (error != 0) {
+        // A refused command is a driver without SMART; missing rights stay
+        // visible as such.
+        return Fail(error == static_cast<DWORD>(ERROR_ACCESS_DENIED) ? error : ERROR_NOT_SUPPORTED);
     }
     WriteVersionAnswer(outBuffer);
     *bytesReturned = kVersionAnswerBytes;
     return TRUE;
 }
 
-BOOL AnswerIdentify(int fd, LPVOID inBuffer, LPVOID outBuffer, LPDWORD bytesReturned) {
+BOOL CallDrives::AnswerIdentify(int fd, HeldDrive& drive, LPVOID inBuffer, LPVOID outBuffer, LPDWORD bytesReturned) {
     const std::optional<BYTE> command = RequestedIdentifyCommand(inBuffer);
     if (!command) {
-        return Fail(kErrorInvalidParameter);
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (*command == kIdentifyDevice) {
+        const DriveIdentity& identity = IdentityOf(fd, drive);
+        if (identity.error != 0) {
+            return Fail(identity.error);
+        }
+        WriteIdentifyAnswer(identity.data, outBuffer);
+        *bytesReturned = kIdentifyAnswerBytes;
+        return TRUE;
+    }
+    // Only an ATA device has a packet-device identity: the command goes to
+    // the drive as it is, never to an NVMe, virtio or MMC drive.
+    const DiskKind kind = KindOfDisk(drive.name);
+    if (kind == DiskKind::kVirtio || kind == DiskKind::kMmc || kernel_->IsNvme(fd)) {
+        return Fail(ERROR_INVALID_PARAMETER);
     }
     AtaIdentifyBlock data{};
-    if (const DWORD error = ReadIdentify(fd, *command, data); error != 0) {
+    if (const DWORD error = kernel_->AtaIdentify(fd, *command, data); error != 0) {
         return Fail(error);
     }
     WriteIdentifyAnswer(data, outBuffer);
@@ -98,77 +120,26 @@ BOOL AnswerIdentify(int fd, LPVOID inBuffer, LPVOID outBuffer, LPDWORD bytesRetu
     return TRUE;
 }
 
-}  // namespace
-
-std::optional<std::string> PhysicalDrives::NodeOf(std::size_t number) {
-    if (!names_) {
-        names_ = PhysicalDriveNames(ReadBlockEntries(directory_.c_str()));
-    }
-    if (number >= names_->size()) {
-        return std::nullopt;
-    }
-    return DeviceNodePath((*names_)[number]);
-}
-
-HANDLE CreateDriveFile(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD, HANDLE) {
-    PhysicalDrives drives;
-    return CreateDriveFile(drives, fileName, creationDisposition);
-}
-
-HANDLE CreateDriveFile(PhysicalDrives& drives, LPCSTR fileName, DWORD creationDisposition) {
-    const std::optional<std::size_t> number = ParseDrivePath(fileName);
-    if (!number) {
-        return FailOpen(kErrorFileNotFound);
-    }
-    if (creationDisposition != OPEN_EXISTING) {
-        return FailOpen(kErrorInvalidParameter);
-    }
-    const std::optional<std::string> node = drives.NodeOf(*number);
-    if (!node) {
-        return FailOpen(kErrorFileNotFound);
-    }
-    if (faccessat(AT_FDCWD, node->c_str(), W_OK, AT_EACCESS) != 0) {
-        return FailOpen(WindowsErrorFromErrno(errno));
-    }
-    OwnedDescriptor fd(open(node->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return FailOpen(WindowsErrorFromErrno(errno));
-    }
-    struct stat status {};
-    if (fstat(fd.get(), &status) != 0 || !S_ISBLK(status.st_mode)) {
-        return FailOpen(kErrorFileNotFound);
-    }
-    return AdoptDrive(fd.release());
-}
-
-BOOL CloseDriveHandle(HANDLE handle) {
-    const std::optional<int> fd = ReleaseDrive(handle);
-    if (!fd) {
-        return Fail(kErrorInvalidHandle);
-    }
-    close(*fd);
-    return TRUE;
-}
-
-BOOL DriveIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer,
-                    DWORD outBufferSize, LPDWORD bytesReturned, LPOVERLAPPED overlapped) {
+BOOL CallDrives::IoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer,
+                           DWORD outBufferSize, LPDWORD bytesReturned, LPOVERLAPPED overlapped) {
     // Drive handles are never opened for overlapped I/O, so the count of
     // bytes returned is the only way the caller learns the answer's size.
     if (bytesReturned == nullptr || overlapped != nullptr) {
-        return Fail(kErrorInvalidParameter);
+        return Fail(ERROR_INVALID_PARAMETER);
     }
     *bytesReturned = 0;
-    const std::optional<int> fd = HeldDrive(device);
-    if (!fd) {
-        return Fail(kErrorInvalidHandle);
+    const std::optional<int> fd = DescriptorFromHandle(device);
+    const auto held = fd ? held_.find(*fd) : held_.end();
+    if (held == held_.end()) {
+        return Fail(ERROR_INVALID_HANDLE);
     }
     if (const auto error = SmartBufferError(ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize)) {
         return Fail(*error);
     }
     if (ioControlCode == SMART_GET_VERSION) {
-        return AnswerVersion(*fd, outBuffer, bytesReturned);
+        return AnswerVersion(*fd, held->second, outBuffer, bytesReturned);
     }
-    return AnswerIdentify(*fd, inBuffer, outBuffer, bytesReturned);
+    return AnswerIdentify(*fd, held->second, inBuffer, outBuffer, bytesReturned);
 }
 
 }  // namespace kelvoran::linux_layer

@@ -26,10 +26,10 @@ using OwnedDirectory = std::unique_ptr<DIR, DirectoryCloser>;
 
 bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
 
-// The link as the kernel wrote it ("../devices/..."): one system call, where
-// resolving it would take one a path component, and a count reads the list
-// twenty times. An entry that is no link (sysfs laid out the deprecated
-// way) names the disk's own directory.
+// The link as the kernel wrote it ("../devices/..."): one system call for
+// each entry of the listing, where resolving it would take one a path
+// component. An entry that is no link (sysfs laid out the deprecated way)
+// names the disk's own directory.
 std::string LinkTarget(int directoryFd, const char* directory, const char* name) {
     char target[PATH_MAX];
     const ssize_t length = readlinkat(directoryFd, name, target, sizeof(target));

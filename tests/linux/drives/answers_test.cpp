@@ -8,7 +8,6 @@
 #include <string>
 
 #include "drives/answers.h"
-#include "drives/errors.h"
 
 namespace kelvoran::linux_layer {
 namespace {
@@ -42,15 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, SmartBuffers,
     ::testing::Values(
         BufferCase{"version_fits", SMART_GET_VERSION, false, 0, true, 24, std::nullopt},
-        BufferCase{"version_short", SMART_GET_VERSION, false, 0, true, 23, kErrorInsufficientBuffer},
-        BufferCase{"version_no_buffer", SMART_GET_VERSION, false, 0, false, 24, kErrorInsufficientBuffer},
+        BufferCase{"version_short", SMART_GET_VERSION, false, 0, true, 23, ERROR_INSUFFICIENT_BUFFER},
+        BufferCase{"version_no_buffer", SMART_GET_VERSION, false, 0, false, 24, ERROR_INSUFFICIENT_BUFFER},
         BufferCase{"identify_fits", SMART_RCV_DRIVE_DATA, true, 32, true, 528, std::nullopt},
         BufferCase{"identify_full_block", SMART_RCV_DRIVE_DATA, true, 33, true, 4096, std::nullopt},
-        BufferCase{"identify_short_input", SMART_RCV_DRIVE_DATA, true, 31, true, 528, kErrorInvalidParameter},
-        BufferCase{"identify_no_input", SMART_RCV_DRIVE_DATA, false, 32, true, 528, kErrorInvalidParameter},
-        BufferCase{"identify_short_output", SMART_RCV_DRIVE_DATA, true, 32, true, 527, kErrorInsufficientBuffer},
-        BufferCase{"identify_no_output", SMART_RCV_DRIVE_DATA, true, 32, false, 528, kErrorInsufficientBuffer},
-        BufferCase{"other_control_code", kDiskGeometryCode, true, 32, true, 528, kErrorInvalidFunction}),
+        BufferCase{"identify_short_input", SMART_RCV_DRIVE_DATA, true, 31, true, 528, ERROR_INVALID_PARAMETER},
+        BufferCase{"identify_no_input", SMART_RCV_DRIVE_DATA, false, 32, true, 528, ERROR_INVALID_PARAMETER},
+        BufferCase{"identify_short_output", SMART_RCV_DRIVE_DATA, true, 32, true, 527, ERROR_INSUFFICIENT_BUFFER},
+        BufferCase{"identify_no_output", SMART_RCV_DRIVE_DATA, true, 32, false, 528, ERROR_INSUFFICIENT_BUFFER},
+        BufferCase{"other_control_code", kDiskGeometryCode, true, 32, true, 528, ERROR_INVALID_FUNCTION}),
     [](const ::testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
 
 TEST(RequestedIdentifyCommand, TakesOnlyTheIdentifyCommands) {

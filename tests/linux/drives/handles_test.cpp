@@ -22,20 +22,5 @@ TEST(DriveHandles, CarryEveryDescriptorAndNothingElse) {
     EXPECT_EQ(DescriptorFromHandle(reinterpret_cast<HANDLE>(std::uintptr_t{6})), std::nullopt);
 }
 
-TEST(DriveHandles, AcceptBackOnlyWhatWasHandedOutOnce) {
-    // Descriptor numbers far above any this process opens; nothing here
-    // touches a real descriptor.
-    const int fd = 900001;
-    EXPECT_EQ(HeldDrive(HandleFromDescriptor(fd)), std::nullopt);
-    EXPECT_EQ(ReleaseDrive(HandleFromDescriptor(fd)), std::nullopt);
-
-    const HANDLE handle = AdoptDrive(fd);
-    EXPECT_EQ(HeldDrive(handle), fd);
-    EXPECT_EQ(HeldDrive(HandleFromDescriptor(fd + 1)), std::nullopt);
-    EXPECT_EQ(ReleaseDrive(handle), fd);
-    EXPECT_EQ(ReleaseDrive(handle), std::nullopt);
-    EXPECT_EQ(HeldDrive(handle), std::nullopt);
-}
-
 }  // namespace
 }  // namespace kelvoran::linux_layer

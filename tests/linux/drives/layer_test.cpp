@@ -6,60 +6,56 @@
 #include <cstdint>
 #include <string>
 
-#include "drives/errors.h"
+#include "drives/kernel.h"
 #include "drives/operations.h"
 
 namespace kelvoran::linux_layer {
 namespace {
 
-constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
-constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kCreateAlways = 2;
 
-HANDLE Open(const char* path, DWORD disposition = OPEN_EXISTING) {
-    SetLastDriveError(0);
-    return CreateDriveFile(path, kReadWrite, kShareReadWrite, nullptr, disposition, 0, nullptr);
-}
+class MachineDrives : public ::testing::Test {
+protected:
+    LinuxDriveKernel kernel;
+    CallDrives drives{kernel};
+};
 
-TEST(CreateDriveFile, RefusesWhatNamesNoDrive) {
+TEST_F(MachineDrives, RefuseWhatNamesNoDrive) {
     for (const char* path : {"\\\\.\\PHYSICALDRIVE999999", "\\\\.\\PHYSICALDRIVE-1", "\\\\.\\CDROM0", "/dev/vda", ""}) {
-        EXPECT_EQ(Open(path), INVALID_HANDLE_VALUE) << path;
-        EXPECT_EQ(LastDriveError(), kErrorFileNotFound) << path;
+        EXPECT_EQ(drives.Open(path, OPEN_EXISTING), INVALID_HANDLE_VALUE) << path;
+        EXPECT_EQ(drives.lastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << path;
     }
-    EXPECT_EQ(Open(nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(LastDriveError(), kErrorFileNotFound);
+    EXPECT_EQ(drives.Open(nullptr, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(drives.lastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(CreateDriveFile, OpensOnlyExistingDevices) {
-    EXPECT_EQ(Open("\\\\.\\PHYSICALDRIVE0", kCreateAlways), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(LastDriveError(), kErrorInvalidParameter);
+TEST_F(MachineDrives, OpenOnlyExistingDevices) {
+    EXPECT_EQ(drives.Open("\\\\.\\PHYSICALDRIVE0", kCreateAlways), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(drives.lastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST(DriveHandles, ForeignHandlesAreRefused) {
+TEST_F(MachineDrives, RefuseForeignHandles) {
     const std::array<HANDLE, 4> foreign = {nullptr, INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(std::uintptr_t{4}),
                                            reinterpret_cast<HANDLE>(std::uintptr_t{0x1234})};
     for (const HANDLE handle : foreign) {
-        SetLastDriveError(0);
-        EXPECT_FALSE(CloseDriveHandle(handle)) << handle;
-        EXPECT_EQ(LastDriveError(), kErrorInvalidHandle) << handle;
+        EXPECT_FALSE(drives.Close(handle)) << handle;
+        EXPECT_EQ(drives.lastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE)) << handle;
 
         GETVERSIONINPARAMS version{};
         DWORD returned = 99;
-        SetLastDriveError(0);
         EXPECT_FALSE(
-            DriveIoControl(handle, SMART_GET_VERSION, nullptr, 0, &version, sizeof(version), &returned, nullptr))
+            drives.IoControl(handle, SMART_GET_VERSION, nullptr, 0, &version, sizeof(version), &returned, nullptr))
             << handle;
-        EXPECT_EQ(LastDriveError(), kErrorInvalidHandle) << handle;
+        EXPECT_EQ(drives.lastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE)) << handle;
         EXPECT_EQ(returned, 0u);
     }
 }
 
-TEST(DriveIoControl, NeedsACountOfBytesReturned) {
+TEST_F(MachineDrives, NeedACountOfBytesReturned) {
     GETVERSIONINPARAMS version{};
-    SetLastDriveError(0);
-    EXPECT_FALSE(DriveIoControl(reinterpret_cast<HANDLE>(std::uintptr_t{4}), SMART_GET_VERSION, nullptr, 0, &version,
-                                sizeof(version), nullptr, nullptr));
-    EXPECT_EQ(LastDriveError(), kErrorInvalidParameter);
+    EXPECT_FALSE(drives.IoControl(reinterpret_cast<HANDLE>(std::uintptr_t{4}), SMART_GET_VERSION, nullptr, 0, &version,
+                                  sizeof(version), nullptr, nullptr));
+    EXPECT_EQ(drives.lastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 }  // namespace

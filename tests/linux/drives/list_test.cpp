@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "disk/identify_text.h"
+#include "drives/identify.h"
+#include "drives/kernel.h"
 #include "drives/list.h"
 #include "drives/operations.h"
+#include "drives/order.h"
 #include "drives/sysfs.h"
 
 namespace kelvoran::linux_layer {
@@ -82,7 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"nvme_fabrics_namespace", {"nvme2n1", "../devices/virtual/nvme-fabrics/ctl/nvme2/nvme2n1"}, false},
         EntryCase{"subsystem_lookalike", {"vdx", "../devices/virtual/nvme-subsystem-x/vdx"}, false},
         EntryCase{
-            "cd_rom", {"sr0", "../devices/pci0000:00/0000:00:01.1/ata2/host1/target1:0:0/1:0:0:0/block/sr0"}, false}),
+            "cd_rom", {"sr0", "../devices/pci0000:00/0000:00:01.1/ata2/host1/target1:0:0/1:0:0:0/block/sr0"}, false},
+        EntryCase{
+            "emmc", {"mmcblk0", "../devices/platform/soc/fe340000.mmc/mmc_host/mmc0/mmc0:0001/block/mmcblk0"}, true},
+        EntryCase{"emmc_boot_area",
+                  {"mmcblk0boot0", "../devices/platform/soc/fe340000.mmc/mmc_host/mmc0/mmc0:0001/block/mmcblk0boot0"},
+                  false},
+        EntryCase{"emmc_rpmb_area",
+                  {"mmcblk0rpmb", "../devices/platform/soc/fe340000.mmc/mmc_host/mmc0/mmc0:0001/block/mmcblk0rpmb"},
+                  false},
+        EntryCase{"scsi_disk_on_raid_controller",
+                  {"sdc", "../devices/pci0000:00/0000:00:07.0/host2/target2:2:0/2:2:0:0/block/sdc"},
+                  true}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 TEST(PhysicalDriveNames, ComparesNumbersAsNumbers) {
@@ -107,6 +124,70 @@ TEST(NaturalNameLess, IsAStrictOrder) {
     EXPECT_TRUE(NaturalNameLess("sd", "sda"));
     EXPECT_TRUE(NaturalNameLess("nvme0n1", "nvme0n01"));
     EXPECT_TRUE(NaturalNameLess("nvme0n9", "nvme0n10"));
+}
+
+// sda..sdz, sdaa..sdaz, sdba: the names the kernel gives 53 SCSI disks, in
+// the order it gives them.
+Names KernelScsiNames(int count) {
+    Names names;
+    for (int i = 0; i < count; ++i) {
+        std::string suffix;
+        for (int n = i + 1; n > 0; n = (n - 1) / 26) {
+            suffix.insert(suffix.begin(), static_cast<char>('a' + (n - 1) % 26));
+        }
+        names.push_back("sd" + suffix);
+    }
+    return names;
+}
+
+TEST(KernelNameLess, OrdersAsTheKernelNames) {
+    const Names scsi = KernelScsiNames(53);
+    ASSERT_EQ(scsi[25], "sdz");
+    ASSERT_EQ(scsi[26], "sdaa");
+    ASSERT_EQ(scsi[52], "sdba");
+    // Every name before every later one, and never the other way round.
+    const Names mixed = {"mmcblk0",  "mmcblk2", "mmcblk10", "nvme0n1", "nvme0n2", "nvme0n10", "nvme2n1",
+                         "nvme10n1", "sda",     "sdb",      "sdz",     "sdaa",    "sdab",     "sdzz",
+                         "sdaaa",    "vda",     "vdz",      "vdaa",    "xvda",    "xvdz",     "xvdaa"};
+    for (const Names& order : {scsi, mixed}) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            EXPECT_FALSE(KernelNameLess(order[i], order[i])) << order[i];
+            for (std::size_t j = i + 1; j < order.size(); ++j) {
+                EXPECT_TRUE(KernelNameLess(order[i], order[j])) << order[i] << " < " << order[j];
+                EXPECT_FALSE(KernelNameLess(order[j], order[i])) << order[j] << " < " << order[i];
+            }
+        }
+    }
+}
+
+// Names that look alike but are no letter count stay strictly ordered with
+// those that are, so sorting is well defined whatever the listing holds.
+TEST(KernelNameLess, IsAStrictOrderAmongLookalikes) {
+    const Names names = {"sd",    "sda", "sdz", "sdaa", "sd26",     "sd27",
+                         "sdab1", "sdA", "vd",  "vd1a", "nvme0n01", "nvme0n1"};
+    for (const std::string& a : names) {
+        for (const std::string& b : names) {
+            if (a != b) {
+                EXPECT_NE(KernelNameLess(a, b), KernelNameLess(b, a)) << a << " vs " << b;
+            }
+            for (const std::string& c : names) {
+                if (KernelNameLess(a, b) && KernelNameLess(b, c)) {
+                    EXPECT_TRUE(KernelNameLess(a, c)) << a << " < " << b << " < " << c;
+                }
+            }
+        }
+    }
+}
+
+TEST(KindOfDisk, FollowsTheKernelsNames) {
+    EXPECT_EQ(KindOfDisk("sda"), DiskKind::kScsi);
+    EXPECT_EQ(KindOfDisk("sdaa"), DiskKind::kScsi);
+    EXPECT_EQ(KindOfDisk("vdb"), DiskKind::kVirtio);
+    EXPECT_EQ(KindOfDisk("mmcblk0"), DiskKind::kMmc);
+    EXPECT_EQ(KindOfDisk("mmcblk12"), DiskKind::kMmc);
+    for (const char* other : {"nvme0n1", "xvda", "mmcblk", "mmcblk0boot0", "sd", "sda1", "vd1", "cciss!c0d0"}) {
+        EXPECT_EQ(KindOfDisk(other), DiskKind::kOther) << other;
+    }
 }
 
 TEST(DeviceNodePath, TurnsSysfsSlashesBack) {
@@ -168,6 +249,8 @@ protected:
         std::ofstream(root_ / deviceDirectory / name / "hidden") << (hidden ? "1\n" : "0\n");
     }
     std::string BlockDirectory() const { return (root_ / "block").string(); }
+    const std::filesystem::path& Root() const { return root_; }
+    void WriteAttribute(const std::string& path, const std::string& text) { std::ofstream(root_ / path) << text; }
 
 private:
     std::filesystem::path root_;
@@ -213,18 +296,76 @@ TEST_F(SysBlockFixture, TakesDirectoriesAsDisks) {
 // One listing serves every drive a call names: a disk that comes or goes
 // during the call does not move the others' numbers.
 TEST_F(SysBlockFixture, ACallListsTheDrivesOnceOnFirstUse) {
-    PhysicalDrives drives(BlockDirectory());
+    LinuxDriveKernel kernel(BlockDirectory());
+    CallDrives drives(kernel);
     AddDisk("sdb", "devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block");
     AddDisk("sda", "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block");
-    EXPECT_EQ(drives.NodeOf(0), "/dev/sda");
+    EXPECT_EQ(drives.NameOf(0), "sda");
 
     std::filesystem::remove(BlockDirectory() + "/sda");
     AddDisk("sdc", "devices/pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0/block");
-    EXPECT_EQ(drives.NodeOf(0), "/dev/sda");
-    EXPECT_EQ(drives.NodeOf(1), "/dev/sdb");
-    EXPECT_EQ(drives.NodeOf(2), std::nullopt);
+    EXPECT_EQ(drives.NameOf(0), "sda");
+    EXPECT_EQ(drives.NameOf(1), "sdb");
+    EXPECT_EQ(drives.NameOf(2), std::nullopt);
 
-    EXPECT_EQ(PhysicalDrives(BlockDirectory()).NodeOf(0), "/dev/sdb") << "a new call lists anew";
+    CallDrives next(kernel);
+    EXPECT_EQ(next.NameOf(0), "sdb") << "a new call lists anew";
+}
+
+// Thirty disks on a virtio-scsi controller, listed in no particular order,
+// numbered as the kernel named them.
+TEST_F(SysBlockFixture, NumbersScsiDisksPastZInKernelOrder) {
+    Names names = KernelScsiNames(30);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t at = (i * 7) % names.size();  // a shuffle: 7 and 30 share no factor
+        AddDisk(names[at], "devices/pci0000:00/0000:00:04.0/virtio1/host2/target2:0:" + std::to_string(at) +
+                               "/2:0:" + std::to_string(at) + ":0/block");
+    }
+    EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), names);
+}
+
+// An eMMC card lists its boot and RPMB areas beside its own disk.
+TEST_F(SysBlockFixture, CountsAnEmmcCardOnce) {
+    const std::string card = "devices/platform/soc/fe340000.mmc/mmc_host/mmc0/mmc0:0001/block";
+    for (const char* name : {"mmcblk0rpmb", "mmcblk0boot1", "mmcblk0", "mmcblk0boot0"}) {
+        AddDisk(name, card);
+    }
+    AddDisk("mmcblk1", "devices/pci0000:00/0000:00:06.0/mmc_host/mmc1/mmc1:aaaa/block");
+    AddDisk("vda", "devices/pci0000:00/0000:00:02.0/virtio1/block");
+    EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), (Names{"mmcblk0", "mmcblk1", "vda"}));
+}
+
+// The texts of virtio and MMC drives as the kernel writes them in sysfs,
+// read through the layer's own reader.
+TEST_F(SysBlockFixture, ReadsVirtioAndMmcTextsFromSysfs) {
+    AddDisk("vda", "devices/pci0000:00/0000:00:02.0/virtio1/block");
+    AddDisk("vdb", "devices/pci0000:00/0000:00:03.0/virtio2/block");
+    AddDisk("mmcblk0", "devices/pci0000:00/0000:00:06.0/mmc_host/mmc0/mmc0:4567/block");
+    WriteAttribute("devices/pci0000:00/0000:00:02.0/virtio1/block/vda/serial", "KV VIRTIO 0004\n");
+    WriteAttribute("devices/pci0000:00/0000:00:03.0/virtio2/block/vdb/serial", "\n");
+    std::filesystem::create_directories(Root() /
+                                        "devices/pci0000:00/0000:00:06.0/mmc_host/mmc0/mmc0:4567/block/mmcblk0");
+    std::filesystem::create_directory_symlink("../../../mmc0:4567",
+                                              Root() /
+                                                  "devices/pci0000:00/0000:00:06.0/mmc_host/mmc0/mmc0:4567/"
+                                                  "block/mmcblk0/device");
+    WriteAttribute("devices/pci0000:00/0000:00:06.0/mmc_host/mmc0/mmc0:4567/name", "QEMU!\n");
+    WriteAttribute("devices/pci0000:00/0000:00:06.0/mmc_host/mmc0/mmc0:4567/serial", "0xdeadbeef\n");
+
+    LinuxDriveKernel kernel(BlockDirectory());
+    const auto texts = [&](const char* name) {
+        const DriveIdentity identity = IdentifyDrive(kernel, -1, name);
+        std::uint8_t raw[kIdentifyDataBytes];
+        std::memcpy(raw, identity.data.data(), sizeof(raw));
+        const IdentifyWords words = WidenIdentifyData(raw);
+        ExtractBuffer buffer;
+        std::string serial = ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer);
+        return std::tuple{identity.error, serial,
+                          std::string(ExtractIdentifyText(words, kModelFirstWord, kModelLastWord, buffer))};
+    };
+    EXPECT_EQ(texts("vda"), std::tuple(DWORD{0}, std::string("KVVIRTIO0004"), std::string()));
+    EXPECT_EQ(std::get<0>(texts("vdb")), static_cast<DWORD>(ERROR_NOT_SUPPORTED)) << "an empty ID";
+    EXPECT_EQ(texts("mmcblk0"), std::tuple(DWORD{0}, std::string("DEADBEEF"), std::string("QEMU!")));
 }
 
 TEST(ReadBlockEntries, MissingDirectoryGivesNothing) {

@@ -240,4 +240,11 @@ using LPWSADATA = WSADATA*;
 
 constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 
+// Physical drives: the further error codes a drive operation fails with
+// (the common ones are among the error codes above).
+constexpr LONG ERROR_INVALID_FUNCTION = 1;
+constexpr LONG ERROR_SEM_TIMEOUT = 121;
+constexpr LONG ERROR_BUSY = 170;
+constexpr LONG ERROR_IO_DEVICE = 1117;
+
 }  // namespace kelvoran

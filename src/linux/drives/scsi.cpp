@@ -1,0 +1,86 @@
+#include "drives/scsi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvoran::linux_layer {
+
+namespace {
+
+constexpr std::uint8_t kInquiry = 0x12;
+constexpr std::uint8_t kEnableVitalProductData = 0x01;
+constexpr unsigned kCommandTimeoutMs = 10000;
+constexpr std::uint8_t kStatusGood = 0x00;
+constexpr std::uint16_t kDriverStatusMask = 0x07;  // the driver's error, apart from its "sense present" bit
+
+// Standard INQUIRY data.
+constexpr std::size_t kVendorOffset = 8;
+constexpr std::size_t kVendorBytes = 8;
+constexpr std::size_t kProductOffset = 16;
+constexpr std::size_t kProductBytes = 16;
+// Peripheral qualifier 3: the unit cannot have a device.
+constexpr std::uint8_t kQualifierMask = 0xE0;
+constexpr std::uint8_t kNoDeviceQualifier = 0x60;
+
+// VPD page header: page code at byte 1, page length at bytes 2-3.
+constexpr std::size_t kPageHeaderBytes = 4;
+
+}  // namespace
+
+InquiryCdb InquiryCommand(std::optional<std::uint8_t> page) {
+    InquiryCdb cdb{};
+    cdb[0] = kInquiry;
+    if (page) {
+        cdb[1] = kEnableVitalProductData;
+        cdb[2] = *page;
+    }
+    cdb[4] = static_cast<std::uint8_t>(std::tuple_size_v<InquiryData>);  // allocation length
+    return cdb;
+}
+
+sg_io_hdr_t InquiryRequest(InquiryCdb& cdb, InquiryData& data, SenseBuffer& sense) {
+    sg_io_hdr_t request;
+    std::memset(&request, 0, sizeof(request));
+    request.interface_id = 'S';
+    request.dxfer_direction = SG_DXFER_FROM_DEV;
+    request.cmd_len = static_cast<unsigned char>(cdb.size());
+    request.mx_sb_len = static_cast<unsigned char>(sense.size());
+    request.dxfer_len = static_cast<unsigned>(data.size());
+    request.dxferp = data.data();
+    request.cmdp = cdb.data();
+    request.sbp = sense.data();
+    request.timeout = kCommandTimeoutMs;
+    return request;
+}
+
+bool ScsiCommandSucceeded(const sg_io_hdr_t& request) {
+    return request.status == kStatusGood && request.host_status == 0 &&
+           (request.driver_status & kDriverStatusMask) == 0;
+}
+
+std::size_t ReceivedBytes(const sg_io_hdr_t& request) {
+    if (request.resid <= 0) {
+        return request.dxfer_len;
+    }
+    return request.dxfer_len - std::min<unsigned>(request.dxfer_len, static_cast<unsigned>(request.resid));
+}
+
+std::optional<std::string> InquiryVendorProduct(std::span<const std::uint8_t> answer) {
+    if (answer.size() < kProductOffset + kProductBytes || (answer[0] & kQualifierMask) == kNoDeviceQualifier) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(answer.data()) + kVendorOffset, kVendorBytes);
+    text.append(reinterpret_cast<const char*>(answer.data()) + kProductOffset, kProductBytes);
+    return text;
+}
+
+std::optional<std::string> UnitSerialNumber(std::span<const std::uint8_t> answer) {
+    if (answer.size() < kPageHeaderBytes || answer[1] != kUnitSerialNumberPage) {
+        return std::nullopt;
+    }
+    const std::size_t length = (static_cast<std::size_t>(answer[2]) << 8) | answer[3];
+    const std::size_t available = std::min(length, answer.size() - kPageHeaderBytes);
+    return std::string(reinterpret_cast<const char*>(answer.data()) + kPageHeaderBytes, available);
+}
+
+}  // namespace kelvoran::linux_layer
