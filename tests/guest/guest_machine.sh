@@ -57,7 +57,7 @@ readonly filler_product='FILLER DISK'
 readonly filler_count=26
 # The first filler's serial leaves 32 characters once its blanks go: one
 # more than the serial field holds.
-readonly long_serial='KVFILL01 LONGER THAN THE FIELD HOLDS'
+readonly long_serial=' KVFILL01-SERIAL-OF-32-CHARACTERS'
 # QEMU's SD card: a fixed CID product name and serial number.
 readonly sd_name='QEMU!'
 readonly sd_serial='DEADBEEF'
