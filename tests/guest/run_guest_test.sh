@@ -110,14 +110,21 @@ check_round() {
     fi
     expect_line "KV:$round version ${#drives[@]} open-error=2"
 
-    # The SMART answers of the ATA and NVMe drives; a disk refuses IDENTIFY
-    # PACKET DEVICE, and an NVMe drive has no packet identity.
+    # The SMART answers: every drive identified shows as an ATA device, a
+    # drive that is not as a driver without SMART. A disk refuses IDENTIFY
+    # PACKET DEVICE at the device; NVMe, MMC and virtio drives have no
+    # packet identity to ask for.
+    local name
     for number in "${!drives[@]}"; do
-        case ${drives[$number]} in
-        nvme*) expect_line "KV:$round version $number map=0x01 bytes=24" &&
-            expect_line "KV:$round packet-identify $number error=87" ;;
-        sda | sdb) expect_line "KV:$round version $number map=0x01 bytes=24" &&
-            expect_line "KV:$round packet-identify $number error=1117" ;;
+        name=${drives[$number]}
+        if [ "${texts[$name]}" = "$untouched" ]; then
+            expect_line "KV:$round version $number error=50"
+        else
+            expect_line "KV:$round version $number map=0x01 bytes=24"
+        fi
+        case $name in
+        sd*) expect_line "KV:$round packet-identify $number error=1117" ;;
+        *) expect_line "KV:$round packet-identify $number error=87" ;;
         esac
     done
     # A drive closed after it was opened for writing makes udev rescan it;
