@@ -19,7 +19,7 @@ work="$build/bench/guest"
 # sdb is the SATA disk, sdf the first virtio-scsi disk, nvme0n1 either NVMe
 # drive.
 readonly drives=(ata=4:sdb scsi=8:sdf nvme=1:nvme0n1)
-readonly options=(--benchmark_min_time=0.5 --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+readonly options=(--benchmark_min_time=0.3 --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
     --benchmark_report_aggregates_only=true)
 
 # shellcheck source=../tests/guest/guest_machine.sh
