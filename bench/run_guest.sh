@@ -2,7 +2,8 @@
 # GetHardDiskInfo on drives that open: boots the drive test's guest
 # (tests/guest/guest_machine.sh), unplugs its SCSI fillers as the test's
 # second round does (15 drives), and runs the guest benchmark there for an
-# ATA (SATA), a SCSI (virtio-scsi) and an NVMe drive, each beside its floor.
+# ATA (SATA), a SCSI (a volume of the emulated RAID controller) and an NVMe
+# drive, each beside its floor.
 # Saves the report under build/linux/bench-results/guest.txt. The drives
 # are emulated, so only the ratios carry over.
 #
@@ -16,9 +17,9 @@ results="$build/bench-results"
 benchmarks="$build/bench/kelvoran_guest_benchmarks"
 work="$build/bench/guest"
 # The drives at their numbers in the guest once the fillers are unplugged:
-# sdb is the SATA disk, sdf the first virtio-scsi disk, nvme0n1 either NVMe
-# drive.
-readonly drives=(ata=4:sdb scsi=8:sdf nvme=1:nvme0n1)
+# sdb is the SATA disk, sdc the megasas RAID volume (a SCSI disk whose name
+# its own loading stage settles), nvme0n1 either NVMe drive.
+readonly drives=(ata=4:sdb scsi=5:sdc nvme=1:nvme0n1)
 readonly options=(--benchmark_min_time=0.3 --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
     --benchmark_report_aggregates_only=true)
 

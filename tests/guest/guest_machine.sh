@@ -76,10 +76,11 @@ filler_serial() {
 #   mmcblk0 SD card; nvme0n1, nvme1n1 (either order: the two controllers
 #   are probed at once); vda without a serial, vdb with one; sda IDE, sr0
 #   CD-ROM; sdb SATA; sdc megasas; sdd lsi53c895a; sde USB; sdf virtio-scsi,
-#   sdg virtio-scsi without a serial, sdh to sdag the fillers.
-# The fillers unplugged by unplug_fillers; sdh (whose serial does not fit),
-# sdz and sdaa stay, so the names still run past sdz.
-readonly unplugged="sdi sdj sdk sdl sdm sdn sdo sdp sdq sdr sds sdt sdu sdv sdw sdx sdy sdab sdac sdad sdae sdaf sdag"
+#   sdg virtio-scsi without a serial, sdh to sdag the fillers. The SCSI
+#   disk driver probes the disks of one controller at the same time, so
+#   the 28 disks of virtio-scsi take the names sdf to sdag in target order
+#   on most boots but not all: which disk has which of those names is read
+#   from the disk's SCSI address (host:channel:target:lun).
 readonly filler_disks="sdh sdi sdj sdk sdl sdm sdn sdo sdp sdq sdr sds sdt sdu sdv sdw sdx sdy sdz sdaa sdab sdac sdad sdae sdaf sdag"
 readonly stages=(
     "sdhci_pci mmc_block|mmcblk0"
@@ -251,11 +252,35 @@ INIT
     (cd "$rootfs" && find . | cpio -o -H newc --quiet) >"$work/initramfs.cpio"
 }
 
-# The payload's lines that unplug the fillers but three, leaving 15 drives.
+# The SCSI target of a virtio-scsi disk from its /sys/block link, nothing
+# for any other disk; the same function on both sides of the console.
+readonly virtio_scsi_target='virtio_scsi_target() {
+    case $1 in */virtio*/host*/target*) ;; *) return ;; esac
+    local address=${1%/block/*}
+    address=${address##*/}
+    address=${address#*:*:}
+    echo "${address%:*}"
+}'
+eval "$virtio_scsi_target"
+# Whether a virtio-scsi disk stays when the fillers are unplugged: its own
+# two disks, the first filler (whose serial does not fit) and whichever
+# disks are named sdz and sdaa, so the names still run past sdz.
+readonly kept_names="sdz sdaa"
+stays_plugged() {
+    local name=$1 target=$2
+    [ "$target" -lt 3 ] || [[ " $kept_names " == *" $name "* ]]
+}
+
+# The payload's lines that unplug the other fillers, leaving 15 drives.
 unplug_fillers() {
+    printf '%s\n' "$virtio_scsi_target"
     cat <<UNPLUG
-for disk in $unplugged; do
-    echo 1 >/sys/block/\$disk/device/delete || echo "KV:unplug-failed \$disk"
+for entry in /sys/block/sd*; do
+    name=\${entry##*/}
+    target=\$(virtio_scsi_target "\$(readlink \$entry)")
+    [ -n "\$target" ] && [ \$target -ge 3 ] || continue
+    case " $kept_names " in *" \$name "*) continue ;; esac
+    echo 1 >\$entry/device/delete || echo "KV:unplug-failed \$name"
 done
 UNPLUG
 }

@@ -48,21 +48,28 @@ expect_line() {
 # The texts of each disk by its kernel name; a SCSI model is the INQUIRY
 # vendor and product run together.
 declare -A texts=()
+plugged_scsi=()
 describe_disks() {
-    local filler letters
     texts[mmcblk0]=$(disk_text "$sd_name" "$sd_serial")
     texts[sda]=$(disk_text "$ide_model" "$ide_serial")
     texts[sdb]=$(disk_text "$sata_model" "$sata_serial")
     texts[sdc]=$(disk_text "$raid_vendor$raid_product" "$raid_serial")
     texts[sdd]=$(disk_text "$lsi_vendor$lsi_product" "$lsi_serial")
     texts[sde]=$(disk_text "$usb_vendor$usb_product" "$usb_serial")
-    texts[sdf]=$(disk_text "$vscsi_vendor$vscsi_product" "$vscsi_serial")
-    texts[sdg]=$(disk_text "$bare_vendor$bare_product" "")
-    filler=1
-    for letters in $filler_disks; do
-        texts[$letters]=$(disk_text "$filler_vendor$filler_product" "$(filler_serial "$filler")")
-        filler=$((filler + 1))
-    done
+    # The virtio-scsi disks by their targets: its own two, then the fillers.
+    local name link target
+    while read -r name link; do
+        target=$(virtio_scsi_target "$link")
+        [ -n "$target" ] || continue
+        case $target in
+        0) texts[$name]=$(disk_text "$vscsi_vendor$vscsi_product" "$vscsi_serial") ;;
+        1) texts[$name]=$(disk_text "$bare_vendor$bare_product" "") ;;
+        *) texts[$name]=$(disk_text "$filler_vendor$filler_product" "$(filler_serial $((target - 1)))") ;;
+        esac
+        if stays_plugged "$name" "$target"; then
+            plugged_scsi+=("$name")
+        fi
+    done < <(sed -n 's/^KV:block \(sd[a-z]*\) \([^ ]*\) .*/\1 \2/p' <<<"$facts")
     # virtio has no model, and a disk without an ID is not identified.
     texts[vda]=$untouched
     texts[vdb]=$(disk_text "" "$virtio_serial")
@@ -151,7 +158,13 @@ check_report() {
     local scsi
     read -ra scsi <<<"sda sdb sdc sdd sde sdf sdg $filler_disks"
     check_round all mmcblk0 nvme0n1 nvme1n1 "${scsi[@]}" vda vdb
-    check_round few mmcblk0 nvme0n1 nvme1n1 sda sdb sdc sdd sde sdf sdg sdh sdz sdaa vda vdb
+    # After the unplugging: the kernel's order of the names that stayed,
+    # letters as the kernel allocates them.
+    local few
+    mapfile -t few < <(printf '%s\n' sda sdb sdc sdd sde "${plugged_scsi[@]}" | awk '{ print length($0), $0 }' |
+        sort -k1,1n -k2,2 | cut -d' ' -f2)
+    [ "${#few[@]}" -eq 10 ] || fail "expected 10 SCSI disks after the unplugging, found ${few[*]}"
+    check_round few mmcblk0 nvme0n1 nvme1n1 "${few[@]}" vda vdb
     ! grep -qF "$cdrom_serial" <<<"$facts" || fail "the CD-ROM was reported as a drive"
     echo "guest drives: all checks passed"
 }
