@@ -95,8 +95,9 @@ check_nvme_heads() {
 }
 
 # One round: the drives in the kernel's order, each one's texts at its
-# number, the count (which tries numbers 0 to 19 only), the numbers past
-# the last drive untouched, and the rights and open modes the round used.
+# number, the count (which tries numbers 0 to 19 only, where a record names
+# any drive the kernel has), the numbers past the last drive untouched, and
+# the rights and open modes the round used.
 check_round() {
     local round=$1
     shift
