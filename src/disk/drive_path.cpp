@@ -1,13 +1,16 @@
 #include "disk/drive_path.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 
 namespace kelvoran {
 
+// The prefix copied and the number written as "%ld" would write it; the
+// 32 bytes hold the prefix, a sign, ten digits and the NUL.
 std::array<char, 32> DrivePath(std::int32_t number) {
     std::array<char, 32> path{};
-    std::snprintf(path.data(), path.size(), "%.*s%ld", static_cast<int>(kDrivePathPrefix.size()),
-                  kDrivePathPrefix.data(), static_cast<long>(number));
+    char* const digits = std::copy(kDrivePathPrefix.begin(), kDrivePathPrefix.end(), path.data());
+    std::to_chars(digits, path.data() + path.size() - 1, number);
     return path;
 }
 

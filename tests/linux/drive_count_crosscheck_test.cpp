@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelvoran/loader.h"
@@ -57,6 +58,18 @@ bool ListDisks(std::vector<ListedDisk>& disks) {
 // subsystem only; a drive also has the bus it hangs on ("block:scsi:pci").
 bool HardwareBacked(const ListedDisk& disk) { return disk.type == "disk" && disk.subsystems != "block"; }
 
+// lsblk lists an eMMC card's boot, general-purpose and RPMB areas as disks
+// of their own (mmcblk0boot0, mmcblk0gp0, mmcblk0rpmb); they are parts of
+// the card mmcblk0, whose name ends in its number.
+bool IsCardArea(const ListedDisk& disk) {
+    const std::string_view name(disk.name);
+    if (!name.starts_with("mmcblk")) {
+        return false;
+    }
+    const std::size_t end = name.find_first_not_of("0123456789", 6);
+    return end != std::string_view::npos && end > 6;
+}
+
 bool CallerCouldOpen(const ListedDisk& disk) {
     const std::string node = "/dev/" + disk.name;
     if (faccessat(AT_FDCWD, node.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -72,7 +85,7 @@ bool CallerCouldOpen(const ListedDisk& disk) {
 
 int WitnessCount(const std::vector<ListedDisk>& disks) {
     const auto openable = std::count_if(disks.begin(), disks.end(), [](const ListedDisk& disk) {
-        return HardwareBacked(disk) && CallerCouldOpen(disk);
+        return HardwareBacked(disk) && !IsCardArea(disk) && CallerCouldOpen(disk);
     });
     return std::min(static_cast<int>(openable), kCountedDrives);
 }

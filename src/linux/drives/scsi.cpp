@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::uint8_t kInquiry = 0x12;
 constexpr std::uint8_t kEnableVitalProductData = 0x01;
+// The standard data's first 36 bytes hold vendor and product; asking for no
+// more is what every initiator asks first, and some USB devices fail any
+// other length.
+constexpr std::uint8_t kStandardDataBytes = 36;
 constexpr unsigned kCommandTimeoutMs = 10000;
 constexpr std::uint8_t kStatusGood = 0x00;
 constexpr std::uint16_t kDriverStatusMask = 0x07;  // the driver's error, apart from its "sense present" bit
@@ -30,11 +34,12 @@ constexpr std::size_t kPageHeaderBytes = 4;
 InquiryCdb InquiryCommand(std::optional<std::uint8_t> page) {
     InquiryCdb cdb{};
     cdb[0] = kInquiry;
+    cdb[4] = kStandardDataBytes;  // allocation length
     if (page) {
         cdb[1] = kEnableVitalProductData;
         cdb[2] = *page;
+        cdb[4] = static_cast<std::uint8_t>(std::tuple_size_v<InquiryData>);
     }
-    cdb[4] = static_cast<std::uint8_t>(std::tuple_size_v<InquiryData>);  // allocation length
     return cdb;
 }
 
@@ -45,7 +50,7 @@ sg_io_hdr_t InquiryRequest(InquiryCdb& cdb, InquiryData& data, SenseBuffer& sens
     request.dxfer_direction = SG_DXFER_FROM_DEV;
     request.cmd_len = static_cast<unsigned char>(cdb.size());
     request.mx_sb_len = static_cast<unsigned char>(sense.size());
-    request.dxfer_len = static_cast<unsigned>(data.size());
+    request.dxfer_len = cdb[4];  // what the command asks for
     request.dxferp = data.data();
     request.cmdp = cdb.data();
     request.sbp = sense.data();
@@ -79,8 +84,10 @@ std::optional<std::string> UnitSerialNumber(std::span<const std::uint8_t> answer
         return std::nullopt;
     }
     const std::size_t length = (static_cast<std::size_t>(answer[2]) << 8) | answer[3];
-    const std::size_t available = std::min(length, answer.size() - kPageHeaderBytes);
-    return std::string(reinterpret_cast<const char*>(answer.data()) + kPageHeaderBytes, available);
+    if (length > answer.size() - kPageHeaderBytes) {
+        return std::nullopt;  // the rest of the serial did not arrive, and a cut one is another drive's
+    }
+    return std::string(reinterpret_cast<const char*>(answer.data()) + kPageHeaderBytes, length);
 }
 
 }  // namespace kelvoran::linux_layer

@@ -16,17 +16,18 @@
 namespace kelvoran::linux_layer {
 
 using InquiryCdb = std::array<std::uint8_t, 6>;
-// The most an INQUIRY answer can hold with a one-byte allocation length
-// field's worth of page; page 0x80 fits in it whole on every disk seen.
+// The most INQUIRY(6) asks for, which holds the standard data and a serial
+// page of up to 251 characters.
 using InquiryData = std::array<std::uint8_t, 255>;
 
 constexpr std::uint8_t kUnitSerialNumberPage = 0x80;
 
-// INQUIRY(6): the standard data when no page is named, else the vital
-// product data page.
+// INQUIRY(6): the standard data's first 36 bytes when no page is named,
+// else the whole vital product data page.
 InquiryCdb InquiryCommand(std::optional<std::uint8_t> page);
 
-// The SG_IO request that sends the command and reads its answer.
+// The SG_IO request that sends the command and reads its answer, as many
+// bytes as the command asks for.
 sg_io_hdr_t InquiryRequest(InquiryCdb& cdb, InquiryData& data, SenseBuffer& sense);
 
 // Whether a completed SG_IO request ran without error: good status, and
@@ -41,9 +42,9 @@ std::size_t ReceivedBytes(const sg_io_hdr_t& request);
 // to hold both, or says no device is connected at this unit.
 std::optional<std::string> InquiryVendorProduct(std::span<const std::uint8_t> answer);
 
-// The serial number of a Unit Serial Number page, as the device wrote it,
-// cut at the end of the bytes received; none when the answer is no such
-// page.
+// The serial number of a Unit Serial Number page, as the device wrote it;
+// none when the answer is no such page, or holds less of it than the page
+// says it has.
 std::optional<std::string> UnitSerialNumber(std::span<const std::uint8_t> answer);
 
 }  // namespace kelvoran::linux_layer

@@ -21,7 +21,7 @@ using testing::SerialPage;
 using testing::StandardInquiry;
 
 TEST(InquiryCommand, AsksForTheStandardDataOrOnePage) {
-    EXPECT_EQ(InquiryCommand(std::nullopt), (InquiryCdb{0x12, 0x00, 0x00, 0x00, 0xFF, 0x00}));
+    EXPECT_EQ(InquiryCommand(std::nullopt), (InquiryCdb{0x12, 0x00, 0x00, 0x00, 36, 0x00}));
     EXPECT_EQ(InquiryCommand(0x80), (InquiryCdb{0x12, 0x01, 0x80, 0x00, 0xFF, 0x00}));
 }
 
@@ -82,12 +82,12 @@ TEST(InquiryVendorProduct, IsTheTwoFieldsAsWritten) {
     EXPECT_EQ(InquiryVendorProduct(Span(none)), std::nullopt);
 }
 
-TEST(UnitSerialNumber, IsThePageTextCutAtWhatArrived) {
+TEST(UnitSerialNumber, IsThePageTextWhenAllOfItArrived) {
     EXPECT_EQ(UnitSerialNumber(Span(SerialPage(" SC 0001"))), std::string(" SC 0001"));
     EXPECT_EQ(UnitSerialNumber(Span(SerialPage(""))), std::string());
     std::vector<std::uint8_t> cut = SerialPage("SC0001");
     cut.resize(7);
-    EXPECT_EQ(UnitSerialNumber(Span(cut)), std::string("SC0")) << "a length beyond the answer";
+    EXPECT_EQ(UnitSerialNumber(Span(cut)), std::nullopt) << "a serial cut short";
     std::vector<std::uint8_t> otherPage = SerialPage("SC0001");
     otherPage[1] = 0x83;
     EXPECT_EQ(UnitSerialNumber(Span(otherPage)), std::nullopt);
