@@ -70,29 +70,48 @@ filler_serial() {
     fi
 }
 
-# The kernel names the drives in the order their drivers are loaded, so the
-# guest loads them a stage at a time and waits for each stage's disks:
-# "modules|disks". The drives get these names:
+# The kinds of drive, in the order the guest loads their drivers. The
+# kernel names drives in the order their drivers find them, so the guest
+# loads a kind at a time and waits for its disks. With every kind there,
+# the drives get these names:
 #   mmcblk0 SD card; nvme0n1, nvme1n1 (either order: the two controllers
 #   are probed at once); vda without a serial, vdb with one; sda IDE, sr0
 #   CD-ROM; sdb SATA; sdc megasas; sdd lsi53c895a; sde USB; sdf virtio-scsi,
 #   sdg virtio-scsi without a serial, sdh to sdag the fillers. The SCSI
 #   disk driver probes the disks of one controller at the same time, so
-#   the 28 disks of virtio-scsi take the names sdf to sdag in target order
-#   on most boots but not all: which disk has which of those names is read
-#   from the disk's SCSI address (host:channel:target:lun).
-readonly filler_disks="sdh sdi sdj sdk sdl sdm sdn sdo sdp sdq sdr sds sdt sdu sdv sdw sdx sdy sdz sdaa sdab sdac sdad sdae sdaf sdag"
-readonly stages=(
-    "sdhci_pci mmc_block|mmcblk0"
-    "nvme|nvme0n1 nvme1n1"
-    "virtio_pci virtio_blk|vda vdb"
-    "sd_mod sr_mod ata_piix|sda sr0"
-    "ahci|sdb"
-    "megaraid_sas|sdc"
-    "sym53c8xx|sdd"
-    "xhci_pci usb_storage|sde"
-    "virtio_scsi|sdf sdg $filler_disks"
-)
+#   the 28 disks of virtio-scsi take their names in target order on most
+#   boots but not all: which disk has which of those names is read from
+#   the disk's SCSI address (host:channel:target:lun).
+# A kind whose modules the kernel package lacks is left out, and the names
+# after it move up; the SCSI disk driver itself is no kind of its own and
+# cannot be left out.
+readonly kinds=(mmc nvme virtio_blk scsi_disk ide sata raid lsi usb virtio_scsi)
+declare -A kind_modules=([mmc]="sdhci_pci mmc_block" [nvme]=nvme [virtio_blk]="virtio_pci virtio_blk"
+    [scsi_disk]="sd_mod sr_mod" [ide]=ata_piix [sata]=ahci [raid]=megaraid_sas [lsi]=sym53c8xx
+    [usb]="xhci_pci usb_storage" [virtio_scsi]="virtio_pci virtio_scsi")
+# How many SCSI disks (sd*) each kind adds, and its other disks.
+declare -A kind_scsi_disks=([ide]=1 [sata]=1 [raid]=1 [lsi]=1 [usb]=1 [virtio_scsi]=$((2 + filler_count)))
+declare -A kind_other_disks=([mmc]=mmcblk0 [nvme]="nvme0n1 nvme1n1" [virtio_blk]="vda vdb" [ide]=sr0)
+# Filled by build_initramfs: the kinds the guest has, and each kind's SCSI
+# disk names.
+present_kinds=()
+declare -A scsi_names=()
+
+# The kernel's name of SCSI disk `index` (0 is sda, 25 sdz, 26 sdaa).
+scsi_disk_name() {
+    local n=$(($1 + 1)) letters="" alphabet=abcdefghijklmnopqrstuvwxyz
+    while [ "$n" -gt 0 ]; do
+        n=$((n - 1))
+        letters=${alphabet:n%26:1}$letters
+        n=$((n / 26))
+    done
+    printf 'sd%s' "$letters"
+}
+
+has_kind() {
+    [[ " ${present_kinds[*]} " == *" $1 "* ]]
+}
+
 # USB storage otherwise waits a second before it scans a new device; the
 # lsi53c895a driver lets the bus settle for seconds after its reset.
 declare -A module_parameters=([usb_storage]="delay_use=0" [sym53c8xx]="settle=0")
@@ -155,6 +174,19 @@ find_module() {
     find "$module_root" -name "$name.ko" -o -name "${name//-/_}.ko" -o -name "${name//_/-}.ko" | head -n 1
 }
 
+# Names a module that the package lacks among these and their
+# dependencies; nothing when it has them all.
+missing_module() {
+    local name file dependency
+    for name in "$@"; do
+        file=$(find_module "$name")
+        [ -n "$file" ] || { printf '%s' "$name"; return; }
+        for dependency in $(modinfo -F depends "$file" | tr ',' ' '); do
+            missing_module "$dependency"
+        done
+    done
+}
+
 # Appends a module, after everything it depends on, to the current stage's
 # list of module files.
 declare -A placed=()
@@ -164,7 +196,6 @@ place_module() {
     [ -n "${placed[$name]:-}" ] && return
     placed[$name]=1
     file=$(find_module "$name")
-    [ -n "$file" ] || skip "module $name is not in the kernel package, so its drives cannot be made"
     for dependency in $(modinfo -F depends "$file" | tr ',' ' '); do
         place_module "$dependency"
     done
@@ -175,16 +206,32 @@ place_module() {
     stage_modules+=("$module${module_parameters[$key]:+:${module_parameters[$key]}}")
 }
 
-# The stages as the guest reads them, one a line: "file.ko[:parameters]...|disks".
+# The stages as the guest reads them, one a kind and a line:
+# "file.ko[:parameters]...|disks". Each kind's SCSI disks take the next
+# names.
 write_stages() {
-    local stage module
-    for stage in "${stages[@]}"; do
+    local kind module missing disks count=0 i
+    : >"$rootfs/modules/stages"
+    for kind in "${kinds[@]}"; do
+        missing=$(missing_module ${kind_modules[$kind]})
+        if [ -n "$missing" ]; then
+            [ "$kind" != scsi_disk ] || skip "module $missing is not in the kernel package: no SCSI disk can be made"
+            echo "SKIPPED KIND $kind: module $missing is not in the kernel package, so these drives are left out"
+            continue
+        fi
+        present_kinds+=("$kind")
         stage_modules=()
-        for module in ${stage%%|*}; do
+        for module in ${kind_modules[$kind]}; do
             place_module "$module"
         done
-        printf '%s|%s\n' "${stage_modules[*]}" "${stage#*|}"
-    done >"$rootfs/modules/stages"
+        scsi_names[$kind]=""
+        for ((i = 0; i < ${kind_scsi_disks[$kind]:-0}; ++i)); do
+            scsi_names[$kind]+="${scsi_names[$kind]:+ }$(scsi_disk_name $count)"
+            count=$((count + 1))
+        done
+        disks="${scsi_names[$kind]} ${kind_other_disks[$kind]:-}"
+        printf '%s|%s\n' "${stage_modules[*]}" "$disks" >>"$rootfs/modules/stages"
+    done
 }
 
 # A dynamically linked program finds its libraries at the paths ldd
@@ -293,7 +340,7 @@ blank() {
 # The SCSI disks of the virtio-scsi controller: its two own, then the
 # fillers, in target order.
 virtio_scsi_disks() {
-    printf '%s\0' -blockdev "$(blank vscsi)" \
+    printf '%s\0' -device virtio-scsi-pci,id=vscsi -blockdev "$(blank vscsi)" \
         -device "scsi-hd,bus=vscsi.0,scsi-id=0,lun=0,drive=vscsi,vendor=$vscsi_vendor,product=$vscsi_product,serial=$vscsi_serial" \
         -blockdev "$(blank bare)" \
         -device "scsi-hd,bus=vscsi.0,scsi-id=1,lun=0,drive=bare,vendor=$bare_vendor,product=$bare_product"
@@ -304,48 +351,46 @@ virtio_scsi_disks() {
     done
 }
 
+# The emulator's devices of one kind of drive, each argument ended by NUL.
+kind_devices() {
+    case $1 in
+    mmc) printf '%s\0' -device sdhci-pci -blockdev "$(blank sd)" -device sd-card,drive=sd ;;
+    nvme) printf '%s\0' -blockdev "$(blank nvme)" -device "nvme,drive=nvme,serial=$nvme_serial" \
+        -device nvme-subsys,id=subsys,nqn=nqn.2026-01.org.kelvoran:subsystem \
+        -device "nvme,id=subsysctrl,serial=$subsys_serial,subsys=subsys" \
+        -blockdev "$(blank subsys)" -device nvme-ns,drive=subsys,bus=subsysctrl,nsid=1 ;;
+    # Fixed slots, so that the disk without a serial is found first.
+    virtio_blk) printf '%s\0' -blockdev "$(blank bare_virtio)" -device virtio-blk-pci,drive=bare_virtio,addr=0x10 \
+        -blockdev "$(blank virtio)" -device "virtio-blk-pci,drive=virtio,serial=$virtio_serial,addr=0x11" ;;
+    ide) printf '%s\0' -blockdev "$(blank ide)" \
+        -device "ide-hd,drive=ide,bus=ide.0,serial=$ide_serial,model=$ide_model" \
+        -drive if=none,id=cdrom,media=cdrom -device "ide-cd,drive=cdrom,bus=ide.1,serial=$cdrom_serial" ;;
+    sata) printf '%s\0' -device ahci,id=ahci -blockdev "$(blank sata)" \
+        -device "ide-hd,drive=sata,bus=ahci.0,serial=$sata_serial,model=$sata_model" ;;
+    raid) printf '%s\0' -device megasas-gen2,id=raid -blockdev "$(blank raid)" \
+        -device "scsi-hd,bus=raid.0,scsi-id=0,lun=0,drive=raid,vendor=$raid_vendor,product=$raid_product,serial=$raid_serial" ;;
+    lsi) printf '%s\0' -device lsi53c895a,id=lsi -blockdev "$(blank lsi)" \
+        -device "scsi-hd,bus=lsi.0,scsi-id=0,lun=0,drive=lsi,vendor=$lsi_vendor,product=$lsi_product,serial=$lsi_serial" ;;
+    usb) printf '%s\0' -device qemu-xhci,id=xhci -blockdev "$(blank usb)" \
+        -device "usb-storage,bus=xhci.0,drive=usb,serial=$usb_serial" ;;
+    virtio_scsi) virtio_scsi_disks ;;
+    esac
+}
+
 boot_guest() {
     local kernel=$kernel_dir/vmlinux
     [ -f "$kernel" ] || kernel=$(echo "$kernel_dir"/root/boot/vmlinuz-*)
-    local scsi_disks=()
-    mapfile -d '' scsi_disks < <(virtio_scsi_disks)
+    local devices=() kind
+    for kind in "${present_kinds[@]}"; do
+        mapfile -d '' -O "${#devices[@]}" devices < <(kind_devices "$kind")
+    done
     console=$work/console.log
     local started=$SECONDS
     timeout --kill-after=10 "$boot_timeout" qemu-system-x86_64 \
         -nographic -nic none -m 512 -no-reboot \
         -kernel "$kernel" -initrd "$work/initramfs.cpio" \
         -append "console=ttyS0 panic=1 quiet loglevel=3" \
-        -blockdev "$(blank ide)" \
-        -device ide-hd,drive=ide,bus=ide.0,serial="$ide_serial",model="$ide_model" \
-        -drive if=none,id=cdrom,media=cdrom \
-        -device ide-cd,drive=cdrom,bus=ide.1,serial="$cdrom_serial" \
-        -device ahci,id=ahci \
-        -blockdev "$(blank sata)" \
-        -device ide-hd,drive=sata,bus=ahci.0,serial="$sata_serial",model="$sata_model" \
-        -blockdev "$(blank nvme)" \
-        -device nvme,drive=nvme,serial="$nvme_serial" \
-        -device nvme-subsys,id=subsys,nqn=nqn.2026-01.org.kelvoran:subsystem \
-        -device nvme,id=subsysctrl,serial="$subsys_serial",subsys=subsys \
-        -blockdev "$(blank subsys)" \
-        -device nvme-ns,drive=subsys,bus=subsysctrl,nsid=1 \
-        -blockdev "$(blank bare_virtio)" \
-        -device virtio-blk-pci,drive=bare_virtio,addr=0x10 \
-        -blockdev "$(blank virtio)" \
-        -device virtio-blk-pci,drive=virtio,serial="$virtio_serial",addr=0x11 \
-        -device megasas-gen2,id=raid \
-        -blockdev "$(blank raid)" \
-        -device scsi-hd,bus=raid.0,scsi-id=0,lun=0,drive=raid,vendor="$raid_vendor",product="$raid_product",serial="$raid_serial" \
-        -device lsi53c895a,id=lsi \
-        -blockdev "$(blank lsi)" \
-        -device scsi-hd,bus=lsi.0,scsi-id=0,lun=0,drive=lsi,vendor="$lsi_vendor",product="$lsi_product",serial="$lsi_serial" \
-        -device qemu-xhci,id=xhci \
-        -blockdev "$(blank usb)" \
-        -device usb-storage,bus=xhci.0,drive=usb,serial="$usb_serial" \
-        -device sdhci-pci \
-        -blockdev "$(blank sd)" \
-        -device sd-card,drive=sd \
-        -device virtio-scsi-pci,id=vscsi \
-        "${scsi_disks[@]}" \
+        "${devices[@]}" \
         </dev/null >"$console" 2>&1 || echo "qemu ended with status $?"
     echo "guest ran for $((SECONDS - started)) s; console log: $console"
 }

@@ -7,8 +7,10 @@
 #
 # usage: run_guest_test.sh PROBE WORK_DIRECTORY
 #
-# Exits 77 (skipped) when a tool, the kernel package or one of its modules
-# cannot be had.
+# Exits 77 (skipped) when a tool, the kernel package or the SCSI disk
+# driver cannot be had. A kind of drive whose modules the kernel package
+# lacks is left out with a line that says so ("SKIPPED KIND"), and the
+# rest is checked.
 set -euo pipefail
 
 readonly probe=$1
@@ -51,11 +53,11 @@ declare -A texts=()
 plugged_scsi=()
 describe_disks() {
     texts[mmcblk0]=$(disk_text "$sd_name" "$sd_serial")
-    texts[sda]=$(disk_text "$ide_model" "$ide_serial")
-    texts[sdb]=$(disk_text "$sata_model" "$sata_serial")
-    texts[sdc]=$(disk_text "$raid_vendor$raid_product" "$raid_serial")
-    texts[sdd]=$(disk_text "$lsi_vendor$lsi_product" "$lsi_serial")
-    texts[sde]=$(disk_text "$usb_vendor$usb_product" "$usb_serial")
+    texts[${scsi_names[ide]:-ide}]=$(disk_text "$ide_model" "$ide_serial")
+    texts[${scsi_names[sata]:-sata}]=$(disk_text "$sata_model" "$sata_serial")
+    texts[${scsi_names[raid]:-raid}]=$(disk_text "$raid_vendor$raid_product" "$raid_serial")
+    texts[${scsi_names[lsi]:-lsi}]=$(disk_text "$lsi_vendor$lsi_product" "$lsi_serial")
+    texts[${scsi_names[usb]:-usb}]=$(disk_text "$usb_vendor$usb_product" "$usb_serial")
     # The virtio-scsi disks by their targets: its own two, then the fillers.
     local name link target
     while read -r name link; do
@@ -152,20 +154,40 @@ check_report() {
     ! grep -q 'KV:insmod-failed\|KV:nodes-missing\|KV:unplug-failed\|watch-failed' <<<"$facts" ||
         fail "the guest's drives did not come up as planned"
     describe_disks
-    check_nvme_heads
-    # The kernel's order: letters as the kernel allocates them (sdz, then
-    # sdaa), so 33 SCSI disks run from sda to sdag. The hidden path disk
-    # and the CD-ROM (sr0) are no drives.
-    local scsi
-    read -ra scsi <<<"sda sdb sdc sdd sde sdf sdg $filler_disks"
-    check_round all mmcblk0 nvme0n1 nvme1n1 "${scsi[@]}" vda vdb
-    # After the unplugging: the kernel's order of the names that stayed,
-    # letters as the kernel allocates them.
-    local few
-    mapfile -t few < <(printf '%s\n' sda sdb sdc sdd sde "${plugged_scsi[@]}" | awk '{ print length($0), $0 }' |
+    # The drives in the kernel's order, the hidden path disk and the CD-ROM
+    # (sr0) left out: an SD card, two NVMe drives, the SCSI disks with their
+    # letters as the kernel allocates them (sdz, then sdaa; with every kind
+    # there, 33 SCSI disks run from sda to sdag), the two virtio disks.
+    local all=() names kind
+    for kind in "${present_kinds[@]}"; do
+        case $kind in
+        mmc) all+=(mmcblk0) ;;
+        nvme) check_nvme_heads && all+=(nvme0n1 nvme1n1) ;;
+        virtio_blk) ;;
+        *) read -ra names <<<"${scsi_names[$kind]}" && all+=("${names[@]}") ;;
+        esac
+    done
+    ! has_kind virtio_blk || all+=(vda vdb)
+    [[ " ${all[*]} " == *" sdz sdaa "* ]] || echo "SKIPPED: too few SCSI disks for their names to run past sdz"
+    check_round all "${all[@]}"
+
+    # After the unplugging, the drives that stayed in the kernel's order:
+    # the SCSI disks of every kind but virtio-scsi, and those of virtio-scsi
+    # that stayed plugged, stand where the SCSI disks stood.
+    local scsi=() front=() back=() name
+    for kind in ide sata raid lsi usb; do
+        [ -z "${scsi_names[$kind]:-}" ] || scsi+=("${scsi_names[$kind]}")
+    done
+    mapfile -t scsi < <(printf '%s\n' "${scsi[@]}" "${plugged_scsi[@]}" | awk 'NF { print length($0), $0 }' |
         sort -k1,1n -k2,2 | cut -d' ' -f2)
-    [ "${#few[@]}" -eq 10 ] || fail "expected 10 SCSI disks after the unplugging, found ${few[*]}"
-    check_round few mmcblk0 nvme0n1 nvme1n1 "${few[@]}" vda vdb
+    for name in "${all[@]}"; do
+        case $name in
+        sd*) ;;
+        vd*) back+=("$name") ;;
+        *) front+=("$name") ;;
+        esac
+    done
+    check_round few "${front[@]}" "${scsi[@]}" "${back[@]}"
     ! grep -qF "$cdrom_serial" <<<"$facts" || fail "the CD-ROM was reported as a drive"
     echo "guest drives: all checks passed"
 }
