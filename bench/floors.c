@@ -15,6 +15,7 @@
 #include <netdb.h>
 #include <pwd.h>
 #include <scsi/sg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -372,6 +373,71 @@ int floor_disk_identify(int number) {
     each_disk(identify, &target);
     return target.answered;
 }
+
+/* The drive floors inside the test guest, where drives open: the listing
+ * that maps a drive number to its disk, then the disk's node opened as the
+ * count opens it and the one exchange its identity needs. */
+
+static int list_only(const char* name, void* context) {
+    (void)name;
+    (void)context;
+    return 0;
+}
+
+void floor_disk_listing(void) { each_disk(list_only, NULL); }
+
+static int scsi_command(int fd, const unsigned char* cdb, unsigned cdb_length, unsigned char* data, unsigned length) {
+    unsigned char sense[32];
+    sg_io_hdr_t request = {.interface_id = 'S',
+                           .dxfer_direction = SG_DXFER_FROM_DEV,
+                           .cmd_len = (unsigned char)cdb_length,
+                           .mx_sb_len = sizeof(sense),
+                           .dxfer_len = length,
+                           .dxferp = data,
+                           .cmdp = (unsigned char*)cdb,
+                           .sbp = sense,
+                           .timeout = 10000};
+    return ioctl(fd, SG_IO, &request) == 0 && (request.info & SG_INFO_OK_MASK) == SG_INFO_OK;
+}
+
+static int ata_identify(int fd) {
+    unsigned char data[512];
+    const unsigned char cdb[16] = {0x85, 4 << 1, 0x0E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0};
+    return scsi_command(fd, cdb, sizeof(cdb), data, sizeof(data));
+}
+
+static int scsi_identify(int fd) {
+    unsigned char inquiry[36];
+    unsigned char serial[255];
+    const unsigned char standard[6] = {0x12, 0, 0, 0, sizeof(inquiry), 0};
+    const unsigned char serial_page[6] = {0x12, 1, 0x80, 0, sizeof(serial), 0};
+    return scsi_command(fd, standard, sizeof(standard), inquiry, sizeof(inquiry)) &&
+           scsi_command(fd, serial_page, sizeof(serial_page), serial, sizeof(serial));
+}
+
+static int nvme_identify(int fd) {
+    unsigned char controller[4096];
+    struct nvme_admin_cmd command = {.opcode = 0x06, /* Identify */
+                                     .addr = (unsigned long long)(uintptr_t)controller,
+                                     .data_len = sizeof(controller),
+                                     .cdw10 = 1 /* the controller's data structure */};
+    return ioctl(fd, NVME_IOCTL_ADMIN_CMD, &command) == 0;
+}
+
+static int exchange_with(const char* name, int (*exchange)(int)) {
+    floor_disk_listing();
+    int fd = open_disk(name);
+    if (fd < 0) {
+        return 0;
+    }
+    int answered = exchange(fd);
+    close(fd);
+    return answered;
+}
+
+int floor_ata_identify(const char* name) { return exchange_with(name, ata_identify); }
+int floor_scsi_identify(const char* name) { return exchange_with(name, scsi_identify); }
+int floor_nvme_identify(const char* name) { return exchange_with(name, nvme_identify); }
 
 int floor_host_name(char* name, unsigned size) { return gethostname(name, size); }
 

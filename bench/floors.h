@@ -54,6 +54,17 @@ int floor_disk_count(void);
  * NVMe or an ATA drive (one ioctl each). Returns 1 when it answered. */
 int floor_disk_identify(int number);
 
+/* Inside the test guest, where drives open: the listing of /sys/block the
+ * count makes, alone; and the same listing, then the disk `name` ("sdb")
+ * opened for reading and asked for its identity with the one exchange it
+ * needs: ATA PASS-THROUGH(16) IDENTIFY DEVICE, SCSI INQUIRY and the Unit
+ * Serial Number page (0x80), or NVMe Identify Controller. Each returns 1
+ * when the drive answered. */
+void floor_disk_listing(void);
+int floor_ata_identify(const char* name);
+int floor_scsi_identify(const char* name);
+int floor_nvme_identify(const char* name);
+
 /* gethostname; getpwuid_r of the effective user; getaddrinfo of the host
  * name, the first IPv4 address. */
 int floor_host_name(char* name, unsigned size);

@@ -1,277 +1,201 @@
 #!/bin/bash
-# Boots a small Linux guest under QEMU with real emulated drives (IDE, AHCI
-# SATA, NVMe, an NVMe drive behind a multipath subsystem, virtio and a
-# CD-ROM, each with a known identity), runs the statically linked probe in
-# it, and checks what the library reported.
+# Boots the test guest (guest_machine.sh) with its drives of every kind,
+# runs the statically linked probe in it twice, and checks what the library
+# reported: first with all 38 drives, then after the SCSI fillers but three
+# were unplugged, so that every kind stands at a drive number the count
+# reaches.
 #
 # usage: run_guest_test.sh PROBE WORK_DIRECTORY
 #
-# Exits 77 (skipped) when a tool or the kernel package cannot be had.
+# Exits 77 (skipped) when a tool, the kernel package or the SCSI disk
+# driver cannot be had. A kind of drive whose modules the kernel package
+# lacks is left out with a line that says so ("SKIPPED KIND"), and the
+# rest is checked.
 set -euo pipefail
 
-readonly SKIPPED=77
 readonly probe=$1
 readonly work=$2
-readonly boot_timeout=${KELVORAN_GUEST_TIMEOUT:-240}
+# shellcheck source=guest_machine.sh
+source "$(dirname "${BASH_SOURCE[0]}")/guest_machine.sh"
 
-skip() {
-    echo "SKIPPED: $*"
-    exit "$SKIPPED"
-}
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# The drives' identities as QEMU is told them. QEMU keeps 20 characters of
-# a serial and 40 of a model; the NVMe model is QEMU's own, the same for
-# every NVMe controller, so the serial tells the two NVMe drives apart.
-readonly ide_serial=' KV IDE 0001'
-readonly ide_model='Kelvoran IDE Disk Model Number Of 32 Ch'
-readonly sata_serial='SATA-FULL-WIDTH-0020'
-readonly sata_model='Kelvoran Serial ATA Model Number Lon'
-readonly nvme_serial='KVNVME0003'
-readonly nvme_model='QEMU NVMe Ctrl'
-readonly virtio_serial='KVVIRTIO0004'
-readonly subsys_serial='KVSUBSYS0006'
-readonly cdrom_serial='KVCDROM0005'
-
-# The modules the drives need; their dependencies are found by modinfo.
-readonly wanted_modules=(ata_piix ahci sd_mod sr_mod nvme virtio_pci virtio_blk)
-# The parts of the kernel package the modules come from.
-readonly module_trees=(drivers/ata drivers/scsi drivers/cdrom drivers/nvme drivers/virtio drivers/block crypto lib block)
-
-require_tools() {
-    local tool
-    for tool in qemu-system-x86_64 busybox cpio modinfo dpkg-deb apt-get apt-cache xz readelf; do
-        command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages: qemu-system-x86 busybox-static cpio kmod xz-utils)"
-    done
-    # The guest has no C library: only the static busybox runs there.
-    if readelf -l "$(command -v busybox)" | grep -q 'program interpreter'; then
-        skip "busybox is dynamically linked (install busybox-static)"
-    fi
+write_payload() {
+    local program=/bin/${probe##*/}
+    {
+        echo "$program all"
+        unplug_fillers
+        echo "$program few"
+    } >"$work/payload.sh"
 }
 
-# Fetches the kernel that linux-image-amd64 names, once per build tree, and
-# keeps only the kernel and the module trees the guest needs.
-fetch_kernel() {
-    local package
-    package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
-    [ -n "$package" ] || skip "linux-image-amd64 is not in the package lists (run apt-get update)"
-    kernel_dir=$work/kernel/$package
-    [ -f "$kernel_dir/ready" ] && return
-    rm -rf "$work/kernel"
-    mkdir -p "$kernel_dir/deb" "$kernel_dir/root"
-    (cd "$kernel_dir/deb" && apt-get download "$package") >"$kernel_dir/download.log" 2>&1 ||
-        skip "could not download $package: $(tail -n 1 "$kernel_dir/download.log")"
-    local patterns=('./boot/vmlinuz-*') tree
-    for tree in "${module_trees[@]}"; do
-        patterns+=("./lib/modules/*/kernel/$tree/*")
-    done
-    dpkg-deb --fsys-tarfile "$kernel_dir"/deb/*.deb | tar -x -C "$kernel_dir/root" --wildcards "${patterns[@]}"
-    rm -rf "$kernel_dir/deb"
-    extract_vmlinux "$kernel_dir"/root/boot/vmlinuz-* "$kernel_dir/vmlinux" || true
-    touch "$kernel_dir/ready"
-}
-
-# The uncompressed kernel saves the guest its own decompression, which is
-# slow under software emulation. Debian compresses it with xz.
-extract_vmlinux() {
-    local compressed=$1 out=$2 offset
-    for offset in $(LC_ALL=C grep -obUaP '\xfd7zXZ\x00' "$compressed" | cut -d: -f1); do
-        # xz stops at the end of its stream, so tail's broken pipe is no error.
-        if xz -dc --single-stream < <(tail -c +"$((offset + 1))" "$compressed" 2>/dev/null) >"$out" 2>/dev/null &&
-            [ "$(head -c 4 "$out" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ]; then
-            return 0
-        fi
-    done
-    rm -f "$out"
-    return 1
-}
-
-find_module() {
-    local name=$1
-    find "$module_root" -name "$name.ko" -o -name "${name//-/_}.ko" -o -name "${name//_/-}.ko" | head -n 1
-}
-
-# Appends a module after everything it depends on.
-declare -A placed=()
-module_order=()
-place_module() {
-    local name=$1 file dependency
-    [ -n "${placed[$name]:-}" ] && return
-    placed[$name]=1
-    file=$(find_module "$name")
-    [ -n "$file" ] || fail "module $name is not in the kernel package"
-    for dependency in $(modinfo -F depends "$file" | tr ',' ' '); do
-        place_module "$dependency"
-    done
-    module_order+=("$file")
-}
-
-build_initramfs() {
-    local rootfs=$work/rootfs file
-    rm -rf "$rootfs"
-    mkdir -p "$rootfs"/{bin,dev,proc,sys,modules}
-    cp "$(command -v busybox)" "$rootfs/bin/busybox"
-    cp "$probe" "$rootfs/bin/probe"
-    module_root=$(echo "$kernel_dir"/root/lib/modules/*/kernel)
-    local module
-    for module in "${wanted_modules[@]}"; do
-        place_module "$module"
-    done
-    for file in "${module_order[@]}"; do
-        cp "$file" "$rootfs/modules/"
-        basename "$file" >>"$rootfs/modules/order"
-    done
-    cat >"$rootfs/init" <<'INIT'
-#!/bin/busybox sh
-/bin/busybox --install -s /bin
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev
-for module in $(cat /modules/order); do
-    insmod /modules/$module || echo "KV:insmod-failed $module"
-done
-# Disks are probed asynchronously: wait for every node, at most 120 s, since
-# an emulated guest on a busy host probes slowly.
-tries=0
-until [ -b /dev/sda ] && [ -b /dev/sdb ] && [ -b /dev/nvme0n1 ] && [ -b /dev/nvme1n1 ] && [ -b /dev/vda ] && [ -b /dev/sr0 ]; do
-    tries=$((tries + 1))
-    [ $tries -gt 1200 ] && { echo "KV:nodes-missing $(ls /sys/block | tr '\n' ' ')"; break; }
-    sleep 0.1
-done
-# What the kernel made of the disks, for the checks and for whoever reads
-# the log: native NVMe multipath, each disk's place, and its device node.
-echo "KV:multipath $(cat /sys/module/nvme_core/parameters/multipath 2>/dev/null)"
-for entry in /sys/block/*; do
-    name=${entry##*/}
-    node=no
-    [ -b /dev/$name ] && node=yes
-    echo "KV:block $name $(readlink $entry) hidden=$(cat $entry/hidden 2>/dev/null) node=$node"
-done
-/bin/probe
-poweroff -f
-INIT
-    chmod +x "$rootfs/init"
-    (cd "$rootfs" && find . | cpio -o -H newc --quiet) >"$work/initramfs.cpio"
-}
-
-boot_guest() {
-    local kernel=$kernel_dir/vmlinux
-    [ -f "$kernel" ] || kernel=$(echo "$kernel_dir"/root/boot/vmlinuz-*)
-    local disk
-    for disk in ide sata nvme subsys virtio; do
-        truncate -s 16M "$work/$disk.img"
-    done
-    console=$work/console.log
-    local started=$SECONDS
-    timeout --kill-after=10 "$boot_timeout" qemu-system-x86_64 \
-        -nographic -nic none -m 512 -no-reboot \
-        -kernel "$kernel" -initrd "$work/initramfs.cpio" \
-        -append "console=ttyS0 panic=1 quiet loglevel=3" \
-        -drive if=none,id=ide,file="$work/ide.img",format=raw \
-        -device ide-hd,drive=ide,bus=ide.0,serial="$ide_serial",model="$ide_model" \
-        -drive if=none,id=cdrom,media=cdrom \
-        -device ide-cd,drive=cdrom,bus=ide.1,serial="$cdrom_serial" \
-        -device ahci,id=ahci \
-        -drive if=none,id=sata,file="$work/sata.img",format=raw \
-        -device ide-hd,drive=sata,bus=ahci.0,serial="$sata_serial",model="$sata_model" \
-        -drive if=none,id=nvme,file="$work/nvme.img",format=raw \
-        -device nvme,drive=nvme,serial="$nvme_serial" \
-        -device nvme-subsys,id=subsys,nqn=nqn.2026-01.org.kelvoran:subsystem \
-        -device nvme,id=subsysctrl,serial="$subsys_serial",subsys=subsys \
-        -drive if=none,id=subsys,file="$work/subsys.img",format=raw \
-        -device nvme-ns,drive=subsys,bus=subsysctrl,nsid=1 \
-        -drive if=none,id=virtio,file="$work/virtio.img",format=raw \
-        -device virtio-blk-pci,drive=virtio,serial="$virtio_serial" \
-        </dev/null >"$console" 2>&1 || echo "qemu ended with status $?"
-    echo "guest ran for $((SECONDS - started)) s; console log: $console"
-}
-
-# What the record's fields should hold: blanks removed, and a model of 32
-# characters or more does not fit its 32-byte field.
+# What the record's fields should hold: blanks removed, and a text of 32
+# characters or more does not fit its 32-byte field. "-" is a field the
+# call left alone.
 expected_field() {
     local text=${1// /}
-    if [ ${#text} -lt 32 ]; then
+    if [ "$text" = - ] || [ ${#text} -lt 32 ]; then
         printf '%s' "$text"
     fi
 }
-disk_line() {
+disk_text() {
     printf 'model=[%s] serial=[%s]' "$(expected_field "$1")" "$(expected_field "$2")"
 }
+untouched=$(disk_text - -)
+readonly untouched
 
-# The console carries the firmware's terminal codes and CR line ends, so
-# lines are found by their marker wherever it stands.
-report() {
-    tr -d '\r' <"$console" | grep -o 'KV:.*' || true
-}
 expect_line() {
     local line=$1
     grep -qxF "$line" <<<"$facts" || fail "expected '$line'"
 }
 
-check_report() {
-    facts=$(report)
-    echo "$facts"
-    grep -q '^KV:done$' <<<"$facts" || fail "the probe did not finish; console tail: $(tail -c 2000 "$console")"
-    ! grep -q 'KV:insmod-failed\|KV:nodes-missing' <<<"$facts" || fail "the guest's drives did not come up"
+# The texts of each disk by its kernel name; a SCSI model is the INQUIRY
+# vendor and product run together.
+declare -A texts=()
+plugged_scsi=()
+describe_disks() {
+    texts[mmcblk0]=$(disk_text "$sd_name" "$sd_serial")
+    texts[${scsi_names[ide]:-ide}]=$(disk_text "$ide_model" "$ide_serial")
+    texts[${scsi_names[sata]:-sata}]=$(disk_text "$sata_model" "$sata_serial")
+    texts[${scsi_names[raid]:-raid}]=$(disk_text "$raid_vendor$raid_product" "$raid_serial")
+    texts[${scsi_names[lsi]:-lsi}]=$(disk_text "$lsi_vendor$lsi_product" "$lsi_serial")
+    texts[${scsi_names[usb]:-usb}]=$(disk_text "$usb_vendor$usb_product" "$usb_serial")
+    # The virtio-scsi disks by their targets: its own two, then the fillers.
+    local name link target
+    while read -r name link; do
+        target=$(virtio_scsi_target "$link")
+        [ -n "$target" ] || continue
+        case $target in
+        0) texts[$name]=$(disk_text "$vscsi_vendor$vscsi_product" "$vscsi_serial") ;;
+        1) texts[$name]=$(disk_text "$bare_vendor$bare_product" "") ;;
+        *) texts[$name]=$(disk_text "$filler_vendor$filler_product" "$(filler_serial $((target - 1)))") ;;
+        esac
+        if stays_plugged "$name" "$target"; then
+            plugged_scsi+=("$name")
+        fi
+    done < <(sed -n 's/^KV:block \(sd[a-z]*\) \([^ ]*\) .*/\1 \2/p' <<<"$facts")
+    # virtio has no model, and a disk without an ID is not identified.
+    texts[vda]=$untouched
+    texts[vdb]=$(disk_text "" "$virtio_serial")
+    # Which controller's namespace is nvme0n1 is settled at probe time.
+    texts[plain-nvme]=$(disk_text "$nvme_model" "$nvme_serial")
+    texts[subsys-nvme]=$(disk_text "$nvme_model" "$subsys_serial")
+}
 
-    # The subsystem drive must really come as a namespace head with a hidden
-    # path disk beside it, or this test shows nothing about such drives.
+# The subsystem drive must really come as a namespace head with a hidden
+# path disk beside it, or this test shows nothing about such drives. The
+# two controllers are probed at the same time, so either may be nvme0.
+check_nvme_heads() {
     expect_line "KV:multipath Y"
     local head
     head=$(sed -n 's|^KV:block \(nvme[0-9]*n[0-9]*\) .*/devices/virtual/nvme-subsystem/.* hidden=0 node=yes$|\1|p' <<<"$facts")
-    [ -n "$head" ] || fail "no NVMe namespace head under devices/virtual/nvme-subsystem"
     grep -qx 'KV:block nvme[0-9]*c[0-9]*n[0-9]* .* hidden=1 node=no' <<<"$facts" ||
-        fail "no hidden NVMe path disk beside the namespace head $head"
-
-    # nvme0n1, nvme1n1, sda, sdb, vda in name order; the hidden path disk and
-    # the CD-ROM (sr0) are not drives.
-    expect_line "KV:count 5"
-    # The two controllers are probed at the same time, so either may be
-    # nvme0: the subsystem drive's number is that of its head's name.
-    local plain_line subsys_line
-    plain_line=$(disk_line "$nvme_model" "$nvme_serial")
-    subsys_line=$(disk_line "$nvme_model" "$subsys_serial")
+        fail "no hidden NVMe path disk beside the namespace head '$head'"
     case $head in
-    nvme0n1) expect_line "KV:disk 0 $subsys_line" && expect_line "KV:disk 1 $plain_line" ;;
-    nvme1n1) expect_line "KV:disk 0 $plain_line" && expect_line "KV:disk 1 $subsys_line" ;;
-    *) fail "unexpected namespace head $head" ;;
+    nvme0n1) texts[nvme0n1]=${texts[subsys-nvme]} texts[nvme1n1]=${texts[plain-nvme]} ;;
+    nvme1n1) texts[nvme0n1]=${texts[plain-nvme]} texts[nvme1n1]=${texts[subsys-nvme]} ;;
+    *) fail "no NVMe namespace head under devices/virtual/nvme-subsystem (found '$head')" ;;
     esac
-    # sda and sdb swap between boots, so the two ATA drives may come either way.
-    local ide sata
-    ide=$(disk_line "$ide_model" "$ide_serial")
-    sata=$(disk_line "$sata_model" "$sata_serial")
-    if ! { grep -qxF "KV:disk 2 $ide" <<<"$facts" && grep -qxF "KV:disk 3 $sata" <<<"$facts"; } &&
-        ! { grep -qxF "KV:disk 2 $sata" <<<"$facts" && grep -qxF "KV:disk 3 $ide" <<<"$facts"; }; then
-        fail "drives 2 and 3 are not the IDE ($ide) and SATA ($sata) disks"
-    fi
-    # The virtio disk opens but has no SMART interface; the number past the
-    # last drive opens nothing.
-    expect_line "KV:disk 4 model=[-] serial=[-]"
-    expect_line "KV:disk 5 model=[-] serial=[-]"
-    local number
-    for number in 0 1 2 3; do
-        expect_line "KV:version $number map=0x01 bytes=24"
+}
+
+# One round: the drives in the kernel's order, each one's texts at its
+# number, the count (which tries numbers 0 to 19 only, where a record names
+# any drive the kernel has), the numbers past the last drive untouched, and
+# the rights and open modes the round used.
+check_round() {
+    local round=$1
+    shift
+    local drives=("$@") number
+    grep -qx "KV:$round done" <<<"$facts" || fail "round $round did not finish"
+    local counted=${#drives[@]}
+    [ "$counted" -le 20 ] || counted=20
+    expect_line "KV:$round count $counted"
+    for number in "${!drives[@]}"; do
+        expect_line "KV:$round disk $number ${texts[${drives[$number]}]}"
     done
-    expect_line "KV:version 4 error=50"
-    # A disk refuses IDENTIFY PACKET DEVICE, and an NVMe drive has no packet
-    # identity: neither may come back as identify data.
-    expect_line "KV:packet-identify 0 error=87"
-    expect_line "KV:packet-identify 1 error=87"
-    expect_line "KV:packet-identify 2 error=1117"
-    expect_line "KV:packet-identify 3 error=1117"
-    expect_line "KV:version 5 open-error=2"
+    local past
+    past=$(sed -n "s/^KV:$round disk \([0-9]*\) .*/\1/p" <<<"$facts" | awk -v n="${#drives[@]}" '$1 >= n' | wc -l)
+    [ "$past" -ge 1 ] || fail "round $round asked for no drive past the last"
+    if sed -n "s/^KV:$round disk \([0-9]*\) //p" <<<"$facts" | awk -v n="${#drives[@]}" -v u="$untouched" \
+        'NR > n && $0 != u { found = 1 } END { exit !found }'; then
+        fail "round $round: a number past the last drive filled a record"
+    fi
+    expect_line "KV:$round version ${#drives[@]} open-error=2"
+
+    # The SMART answers: every drive identified shows as an ATA device, a
+    # drive that is not as a driver without SMART. A disk refuses IDENTIFY
+    # PACKET DEVICE at the device; NVMe, MMC and virtio drives have no
+    # packet identity to ask for.
+    local name
+    for number in "${!drives[@]}"; do
+        name=${drives[$number]}
+        if [ "${texts[$name]}" = "$untouched" ]; then
+            expect_line "KV:$round version $number error=50"
+        else
+            expect_line "KV:$round version $number map=0x01 bytes=24"
+        fi
+        case $name in
+        sd*) expect_line "KV:$round packet-identify $number error=1117" ;;
+        *) expect_line "KV:$round packet-identify $number error=87" ;;
+        esac
+    done
+    # A drive closed after it was opened for writing makes udev rescan it;
+    # the reads show the watch saw the drives' nodes.
+    expect_line "KV:$round closed-after-write 0 closed-after-read some"
+    # Without root no drive opens, even where the node is readable by all.
+    expect_line "KV:$round unprivileged-count 0"
+    if grep "^KV:$round unprivileged-disk " <<<"$facts" | grep -qvF " $untouched"; then
+        fail "round $round: an unprivileged caller identified a drive: $(grep "^KV:$round unprivileged-disk " <<<"$facts" | grep -vF " $untouched" | head -n 1)"
+    fi
+}
+
+check_report() {
+    facts=$(report)
+    echo "$facts"
+    grep -q '^KV:few done$' <<<"$facts" || fail "the probe did not finish; console tail: $(tail -c 2000 "$console")"
+    ! grep -q 'KV:insmod-failed\|KV:nodes-missing\|KV:unplug-failed\|watch-failed' <<<"$facts" ||
+        fail "the guest's drives did not come up as planned"
+    describe_disks
+    # The drives in the kernel's order, the hidden path disk and the CD-ROM
+    # (sr0) left out: an SD card, two NVMe drives, the SCSI disks with their
+    # letters as the kernel allocates them (sdz, then sdaa; with every kind
+    # there, 33 SCSI disks run from sda to sdag), the two virtio disks.
+    local all=() names kind
+    for kind in "${present_kinds[@]}"; do
+        case $kind in
+        mmc) all+=(mmcblk0) ;;
+        nvme) check_nvme_heads && all+=(nvme0n1 nvme1n1) ;;
+        virtio_blk) ;;
+        *) read -ra names <<<"${scsi_names[$kind]}" && all+=("${names[@]}") ;;
+        esac
+    done
+    ! has_kind virtio_blk || all+=(vda vdb)
+    [[ " ${all[*]} " == *" sdz sdaa "* ]] || echo "SKIPPED: too few SCSI disks for their names to run past sdz"
+    check_round all "${all[@]}"
+
+    # After the unplugging, the drives that stayed in the kernel's order:
+    # the SCSI disks of every kind but virtio-scsi, and those of virtio-scsi
+    # that stayed plugged, stand where the SCSI disks stood.
+    local scsi=() front=() back=() name
+    for kind in ide sata raid lsi usb; do
+        [ -z "${scsi_names[$kind]:-}" ] || scsi+=("${scsi_names[$kind]}")
+    done
+    mapfile -t scsi < <(printf '%s\n' "${scsi[@]}" "${plugged_scsi[@]}" | awk 'NF { print length($0), $0 }' |
+        sort -k1,1n -k2,2 | cut -d' ' -f2)
+    for name in "${all[@]}"; do
+        case $name in
+        sd*) ;;
+        vd*) back+=("$name") ;;
+        *) front+=("$name") ;;
+        esac
+    done
+    check_round few "${front[@]}" "${scsi[@]}" "${back[@]}"
     ! grep -qF "$cdrom_serial" <<<"$facts" || fail "the CD-ROM was reported as a drive"
-    # Without root no drive opens, as on Windows without administrator rights.
-    expect_line "KV:unprivileged-count 0"
     echo "guest drives: all checks passed"
 }
 
 require_tools
 mkdir -p "$work"
 fetch_kernel
-build_initramfs
+write_payload
+build_initramfs "$work/payload.sh" "$probe"
 boot_guest
 check_report
