@@ -54,7 +54,13 @@ std::vector<std::string> EntryNames(const std::string& path) {
     return names;
 }
 
-bool IsHidden(const std::string& entry) {
+// Only the path disks of NVMe multipath (nvmeXcYnZ) are ever hidden, so the
+// flag is read for NVMe disks alone.
+bool IsHidden(const std::string& blockFolder, const std::string& name) {
+    if (!name.starts_with("nvme")) {
+        return false;
+    }
+    const std::string entry = blockFolder + "/" + name;
     const int descriptor = ::open((entry + "/hidden").c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return false;
@@ -71,7 +77,7 @@ bool IsHidden(const std::string& entry) {
 bool IsWholeHardwareDisk(const std::string& blockFolder, const std::vector<std::string>& virtualDisks,
                          const std::string& name) {
     return !name.starts_with("sr") && !std::binary_search(virtualDisks.begin(), virtualDisks.end(), name) &&
-           !IsHidden(blockFolder + "/" + name);
+           !IsHidden(blockFolder, name);
 }
 
 // "cciss!c0d0" is the node cciss/c0d0.
