@@ -7,10 +7,13 @@
 #   3. psutil's calls for the same facts, in the same session;
 #   4. the adapter exports in a network namespace of 1 to 400 links (root),
 #      and processor 0's values read from cpuinfo files of 8 to 1024 records;
-#   5. whole processes with hyperfine: kelvoran-inventory --json beside a
-#      minimal C program, an empty C++ program and the installed peers;
-#   6. the system calls of one kelvoran-inventory --json and of the minimal
-#      program, counted by strace.
+#   5. whole processes: kelvoran-inventory --json started in turn with a
+#      minimal C++ host of the library (its SONAME loaded, the nine calls
+#      made), run by run, for the start-up ratio; then with hyperfine beside
+#      that host, the minimal C program, an empty C++ program and the peers
+#      (the psutil script, lshw -short, facter --json, ip -j addr);
+#   6. the system calls of one kelvoran-inventory --json, of the minimal C++
+#      host and of the minimal C program, counted by strace.
 # Installs first what it needs and lacks: the run, test and bench sections
 # of scripts/debian-packages.txt.
 set -euo pipefail
@@ -21,8 +24,8 @@ build="$root/build/linux"
 results="$build/bench-results"
 benchmarks="$build/bench/kelvoran_benchmarks"
 inventory="$build/tools/inventory/kelvoran-inventory"
-library="$build/src/linux/libkelvoran.so"
 minimal="$build/bench/kelvoran_minimal_inventory"
+host="$build/bench/kelvoran_minimal_host"
 empty="$build/bench/kelvoran_empty_program"
 python=/usr/bin/python3
 
@@ -31,7 +34,7 @@ build_all() {
     "$root/scripts/setup-machine.sh" run test bench
     cmake --preset linux >/dev/null
     cmake --build --preset linux -j "${KELVORAN_BENCH_JOBS:-6}" --target kelvoran_benchmarks kelvoran-inventory \
-        kelvoran_minimal_inventory kelvoran_empty_program >/dev/null
+        kelvoran_minimal_inventory kelvoran_minimal_host kelvoran_empty_program >/dev/null
 }
 
 section() { printf '\n== %s\n' "$1"; }
@@ -91,49 +94,62 @@ cpuinfo_scaling() {
         --benchmark_out="$results/cpuinfo-scaling.json" --benchmark_out_format=json
 }
 
+# The tool as a user runs it: with no --library, so the build tree's copy
+# beside it answers, as the installed one would through the dynamic linker.
 processes() {
     section "Whole processes"
-    local commands=("$inventory --library $library --json" "$minimal" "$empty"
-        "$python $bench/psutil_inventory.py --once")
-    command -v lshw >/dev/null && commands+=("lshw -short")
-    command -v ip >/dev/null && commands+=("ip -j addr")
-    hyperfine -N --warmup 10 --runs "${KELVORAN_BENCH_RUNS:-100}" --export-json "$results/processes.json" \
-        "${commands[@]}"
-    "$python" - "$results/processes.json" <<'PY'
+    echo "kelvoran-inventory beside the minimal C++ host of the library, started in turn:"
+    "$python" "$bench/startup_ratio.py" --runs "${KELVORAN_BENCH_STARTUP_ROUNDS:-500}" --goal 1.05 \
+        "$inventory --json" "$host" "$empty"
+    echo
+    local fast=("$inventory --json" "$host" "$minimal" "$empty")
+    command -v ip >/dev/null && fast+=("ip -j addr")
+    hyperfine -N --warmup 10 --runs "${KELVORAN_BENCH_RUNS:-100}" --export-json "$results/processes.json" "${fast[@]}"
+    # The peers take up to a second each, so fewer runs. facter reports the
+    # facts it cannot read (in a container, /proc/1/environ) with exit
+    # status 1 after printing the rest, so failures are not fatal here.
+    local peers=("$inventory --json" "$python $bench/psutil_inventory.py --once")
+    command -v lshw >/dev/null && peers+=("lshw -short")
+    command -v facter >/dev/null && peers+=("facter --json")
+    hyperfine -N -i --warmup 2 --runs "${KELVORAN_BENCH_PEER_RUNS:-20}" --export-json "$results/peers.json" \
+        "${peers[@]}"
+    "$python" - "$results/processes.json" "$results/peers.json" <<'PY'
 import json, sys
-results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
-names = list(results)
-kelvoran = results[names[0]]
-print(f"\nkelvoran-inventory --json: {kelvoran * 1e3:.2f} ms (median)")
 goals = {"kelvoran_minimal_inventory": ("slower than", 1.3), "psutil_inventory.py": ("faster than", 25),
          "lshw": ("faster than", 60)}
-for name in names[1:]:
-    # Said the way round that gives a ratio of at least 1.
-    faster = results[name] >= kelvoran
-    relation = "faster than" if faster else "slower than"
-    ratio = results[name] / kelvoran if faster else kelvoran / results[name]
-    goal = next((g for key, g in goals.items() if key in name), None)
-    if goal is None:
-        judged = ""
-    else:
-        wanted, bound = goal
-        # At most `bound` times slower, or at least `bound` times faster.
-        met = (faster or ratio <= bound) if wanted == "slower than" else (faster and ratio >= bound)
-        judged = f" (goal: at most {bound} times slower)" if wanted == "slower than" else \
-            f" (goal: at least {bound} times faster)"
-        judged = judged[:-1] + f": {'met' if met else 'not met'})"
-    print(f"  {ratio:6.2f} times {relation} {name}: {results[name] * 1e3:.2f} ms{judged}")
+for path in sys.argv[1:]:
+    results = {r["command"]: r["median"] for r in json.load(open(path))["results"]}
+    names = list(results)
+    kelvoran = results[names[0]]
+    print(f"\nkelvoran-inventory --json: {kelvoran * 1e3:.2f} ms (median of {path.rsplit('/', 1)[-1]})")
+    for name in names[1:]:
+        # Said the way round that gives a ratio of at least 1.
+        faster = results[name] >= kelvoran
+        relation = "faster than" if faster else "slower than"
+        ratio = results[name] / kelvoran if faster else kelvoran / results[name]
+        goal = next((g for key, g in goals.items() if key in name), None)
+        if goal is None:
+            judged = ""
+        else:
+            wanted, bound = goal
+            # At most `bound` times slower, or at least `bound` times faster.
+            met = (faster or ratio <= bound) if wanted == "slower than" else (faster and ratio >= bound)
+            judged = f" (goal: at most {bound} times slower" if wanted == "slower than" else \
+                f" (goal: at least {bound} times faster"
+            judged += f": {'met' if met else 'not met'})"
+        print(f"  {ratio:6.2f} times {relation} {name}: {results[name] * 1e3:.2f} ms{judged}")
 PY
 }
 
 system_calls() {
     section "System calls of one run"
     local name program
-    for name in inventory minimal; do
-        program="$inventory --library $library --json"
+    for name in inventory host minimal; do
+        program="$inventory --json"
+        [[ "$name" == host ]] && program="$host"
         [[ "$name" == minimal ]] && program="$minimal"
         # shellcheck disable=SC2086
-        strace -f -c -o "$results/strace-$name.txt" $program >/dev/null
+        strace -f -c -o "$results/strace-$name.txt" $program >/dev/null 2>&1
         printf '%-10s %s system calls\n' "$name" "$(awk '$NF == "total" {print $4}' "$results/strace-$name.txt")"
     done
 }

@@ -119,8 +119,8 @@ std::string UsageText(const std::string& libraryFile, bool fallsBackToInstalled)
                                  : " from this program's folder)\n") +
            "  --output PATH    write to PATH instead of standard output: to a new file in\n"
            "                   PATH's folder, flushed to the disk, then renamed over PATH,\n"
-           "                   so readers see the old file or the new one whole; the file\n"
-           "                   is readable by all\n"
+           "                   so readers see the old file or the new one whole (on\n"
+           "                   Linux with mode 0644 whatever the umask)\n"
            "  --version        print the program's version\n"
            "  --help           show this help\n"
            "\n"

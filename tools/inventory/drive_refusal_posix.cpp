@@ -3,6 +3,7 @@
 // not CD/DVD drives (sr*), not the hidden path disks of NVMe multipath. Each
 // is opened as the library opens it: writable for the caller, opened for
 // reading, a block device.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "drive_refusal.h"
@@ -21,31 +20,64 @@ namespace kelvoran::inventory {
 
 namespace {
 
-std::vector<std::string> EntryNames(const std::string& folder) {
+// Closes the folder it was given.
+class Folder {
+public:
+    explicit Folder(const std::string& path) : directory_(::opendir(path.c_str())) {}
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        if (directory_ != nullptr) {
+            ::closedir(directory_);
+        }
+    }
+    DIR* get() const { return directory_; }
+
+private:
+    DIR* directory_;
+};
+
+// Plain system calls, not streams: a stream's locale costs more to set up
+// than the whole scan.
+std::vector<std::string> EntryNames(const std::string& path) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        names.push_back(entry.path().filename().string());
+    const Folder folder(path);
+    if (folder.get() == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder.get())) {
+        if (entry->d_name[0] != '.') {
+            names.emplace_back(entry->d_name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::string LinkTarget(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::read_symlink(path, error).string();
-}
-
-bool IsHidden(const std::string& entry) {
-    std::ifstream file(entry + "/hidden");
-    char flag = '0';
-    return file.get(flag) && flag == '1';
-}
-
-bool IsWholeHardwareDisk(const std::string& blockFolder, const std::string& name) {
+// Only the path disks of NVMe multipath (nvmeXcYnZ) are ever hidden, so the
+// flag is read for NVMe disks alone.
+bool IsHidden(const std::string& blockFolder, const std::string& name) {
+    if (!name.starts_with("nvme")) {
+        return false;
+    }
     const std::string entry = blockFolder + "/" + name;
-    return !name.starts_with("sr") && LinkTarget(entry).find("/devices/virtual/") == std::string::npos &&
-           !IsHidden(entry);
+    const int descriptor = ::open((entry + "/hidden").c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    char flag = '0';
+    const bool read = ::read(descriptor, &flag, 1) == 1;
+    ::close(descriptor);
+    return read && flag == '1';
+}
+
+// The disks no hardware backs are those the kernel files under
+// devices/virtual/block: one folder listing rather than a link read for
+// each disk.
+bool IsWholeHardwareDisk(const std::string& blockFolder, const std::vector<std::string>& virtualDisks,
+                         const std::string& name) {
+    return !name.starts_with("sr") && !std::binary_search(virtualDisks.begin(), virtualDisks.end(), name) &&
+           !IsHidden(blockFolder, name);
 }
 
 // "cciss!c0d0" is the node cciss/c0d0.
@@ -71,11 +103,13 @@ std::string Refusal(const std::string& node) {
 
 }  // namespace
 
-std::string DriveRefusalIn(const std::string& blockFolder, const std::string& deviceFolder) {
+std::string DriveRefusalIn(const std::string& blockFolder, const std::string& virtualBlockFolder,
+                           const std::string& deviceFolder) {
+    const std::vector<std::string> virtualDisks = EntryNames(virtualBlockFolder);
     std::size_t disks = 0;
     std::string first;
     for (const std::string& name : EntryNames(blockFolder)) {
-        if (!IsWholeHardwareDisk(blockFolder, name)) {
+        if (!IsWholeHardwareDisk(blockFolder, virtualDisks, name)) {
             continue;
         }
         ++disks;
@@ -89,6 +123,6 @@ std::string DriveRefusalIn(const std::string& blockFolder, const std::string& de
     return RefusalNote(disks, first);
 }
 
-std::string DriveRefusal() { return DriveRefusalIn("/sys/block", "/dev"); }
+std::string DriveRefusal() { return DriveRefusalIn("/sys/block", "/sys/devices/virtual/block", "/dev"); }
 
 }  // namespace kelvoran::inventory

@@ -1,5 +1,7 @@
 #include <charconv>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "glosses.h"
 #include "report.h"
@@ -49,51 +51,68 @@ Json Hexadecimal(std::string_view bytes) {
     return out;
 }
 
+// One key and its value. nlohmann's own initializer lists test every element
+// for being a key-value pair and then copy it, subtree and all; a list of
+// these is moved into place once.
+struct Field {
+    const char* key;
+    mutable Json value;
+};
+
+Json Object(std::initializer_list<Field> fields) {
+    Json::object_t object;
+    object.reserve(fields.size());
+    for (const Field& field : fields) {
+        object.emplace_back(field.key, std::move(field.value));
+    }
+    return Json(std::move(object));
+}
+
 Json LibraryObject(const LibraryIdentity& library) {
-    return {{"file", TextOrNull(library.file)},
-            {"soname", OptionalOrNull(library.soname)},
-            {"version", OptionalOrNull(library.version)}};
+    return Object({{"file", TextOrNull(library.file)},
+                   {"soname", OptionalOrNull(library.soname)},
+                   {"version", OptionalOrNull(library.version)}});
 }
 
 Json ProcessorObject(const Processor& processor) {
     const SummaryGloss gloss = GlossSummary(processor.summaryGbk);
-    return {{"name", TextOrNull(processor.name)},
-            {"identifier", TextOrNull(processor.identifier)},
-            {"vendor", TextOrNull(processor.vendor)},
-            {"summary", TextOrNull(processor.summary)},
-            {"summaryGbk", Hexadecimal(processor.summaryGbk)},
-            {"mhz", OptionalOrNull(gloss.mhz)},
-            {"coreClass", OptionalOrNull(gloss.coreClass)}};
+    return Object({{"name", TextOrNull(processor.name)},
+                   {"identifier", TextOrNull(processor.identifier)},
+                   {"vendor", TextOrNull(processor.vendor)},
+                   {"summary", TextOrNull(processor.summary)},
+                   {"summaryGbk", Hexadecimal(processor.summaryGbk)},
+                   {"mhz", OptionalOrNull(gloss.mhz)},
+                   {"coreClass", OptionalOrNull(gloss.coreClass)}});
 }
 
 Json MemoryObject(const Memory& memory) {
-    return {{"unit", "KiB"},
-            {"total", Figure(memory.total)},
-            {"available", Figure(memory.available)},
-            {"used", Figure(memory.used)}};
+    return Object({{"unit", "KiB"},
+                   {"total", Figure(memory.total)},
+                   {"available", Figure(memory.available)},
+                   {"used", Figure(memory.used)}});
 }
 
 Json DiskObject(const Disk& disk) {
-    return {{"number", disk.number},
-            {"identified", disk.identified},
-            {"model", TextOrNull(disk.model)},
-            {"serial", TextOrNull(disk.serial)}};
+    return Object({{"number", disk.number},
+                   {"identified", disk.identified},
+                   {"model", TextOrNull(disk.model)},
+                   {"serial", TextOrNull(disk.serial)}});
 }
 
 Json AdapterObject(const Adapter& adapter) {
     const AdapterTypeGloss gloss = GlossAdapterType(adapter.typeGbk);
-    return {{"position", adapter.position},
-            {"reported", adapter.reported},
-            {"name", TextOrNull(adapter.name)},
-            {"description", TextOrNull(adapter.description)},
-            {"hardwareAddress", TextOrNull(adapter.hardwareAddress)},
-            {"ipAddress", AddressOrNull(adapter.ipAddress)},
-            {"subnetMask", AddressOrNull(adapter.subnetMask)},
-            {"gateway", AddressOrNull(adapter.gateway)},
-            {"type", TextOrNull(adapter.type)},
-            {"typeGbk", Hexadecimal(adapter.typeGbk)},
-            {"typeCode", OptionalOrNull(gloss.code)},
-            {"typeName", OptionalOrNull(gloss.english)}};
+    return Object({{"position", adapter.position},
+                   {"reported", adapter.reported},
+                   {"name", TextOrNull(adapter.name)},
+                   {"description", TextOrNull(adapter.description)},
+                   {"hardwareAddress", TextOrNull(adapter.hardwareAddress)},
+                   {"ipAddress", AddressOrNull(adapter.ipAddress)},
+                   {"subnetMask", AddressOrNull(adapter.subnetMask)},
+                   {"gateway", AddressOrNull(adapter.gateway)},
+                   {"type", TextOrNull(adapter.type)},
+                   {"typeGbk", Hexadecimal(adapter.typeGbk)},
+                   {"typeCode", OptionalOrNull(gloss.code)},
+                   {"typeName", OptionalOrNull(gloss.english)}});
 }
 
 }  // namespace
@@ -107,18 +126,18 @@ nlohmann::ordered_json InventoryDocument(const Inventory& inventory) {
     for (const Adapter& adapter : inventory.adapters) {
         adapters.push_back(AdapterObject(adapter));
     }
-    return {{"schemaVersion", kSchemaVersion},
-            {"toolVersion", ToolVersion()},
-            {"library", LibraryObject(inventory.library)},
-            {"computerName", TextOrNull(inventory.computerName)},
-            {"userName", TextOrNull(inventory.userName)},
-            {"ipAddress", TextOrNull(inventory.ipAddress)},
-            {"processor", ProcessorObject(inventory.processor)},
-            {"memory", MemoryObject(inventory.memory)},
-            {"diskCount", inventory.diskCount},
-            {"disks", disks},
-            {"adapterCount", inventory.adapterCount},
-            {"adapters", adapters}};
+    return Object({{"schemaVersion", kSchemaVersion},
+                   {"toolVersion", ToolVersion()},
+                   {"library", LibraryObject(inventory.library)},
+                   {"computerName", TextOrNull(inventory.computerName)},
+                   {"userName", TextOrNull(inventory.userName)},
+                   {"ipAddress", TextOrNull(inventory.ipAddress)},
+                   {"processor", ProcessorObject(inventory.processor)},
+                   {"memory", MemoryObject(inventory.memory)},
+                   {"diskCount", inventory.diskCount},
+                   {"disks", std::move(disks)},
+                   {"adapterCount", inventory.adapterCount},
+                   {"adapters", std::move(adapters)}});
 }
 
 std::string FormatJson(const Inventory& inventory) {

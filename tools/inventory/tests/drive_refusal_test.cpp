@@ -31,7 +31,10 @@ protected:
         fs::create_symlink(fs::path("..") / "devices" / device / name, root_ / "block" / name);
     }
 
-    std::string Refusal() const { return DriveRefusalIn((root_ / "block").string(), (root_ / "dev").string()); }
+    std::string Refusal() const {
+        return DriveRefusalIn((root_ / "block").string(), (root_ / "devices" / "virtual" / "block").string(),
+                              (root_ / "dev").string());
+    }
     std::string Dev() const { return (root_ / "dev").string(); }
 
     fs::path root_;

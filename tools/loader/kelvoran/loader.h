@@ -36,10 +36,10 @@ struct Exports {
 class Library {
 public:
     explicit Library(const std::string& path);
-    // The library by a name as dlopen takes one: a name with a slash is a
-    // file, a bare name is searched for as the system's dynamic linker
-    // searches (on Windows as LoadLibraryA does, which takes a path with a
-    // backslash as a file too).
+    // The library by a name as the system's loader takes one: for dlopen a
+    // name with a slash is a file and a bare name is searched for in the
+    // dynamic linker's folders; LoadLibraryA loads a full path as it is and
+    // looks for anything else in the DLL search order.
     static Library Named(const std::string& name);
     // The library as a host program finds it when it is given no path: the
     // copy beside its own executable, as a build tree has it, or else, where
