@@ -13,9 +13,7 @@ constexpr std::uint8_t kProtocolPioDataIn = 4;
 // length is in the sector count field); CK_COND clear.
 constexpr std::uint8_t kTransferFlags = 0x08 | 0x04 | 0x02;
 constexpr std::uint8_t kDeviceRegister = 0xA0;
-constexpr unsigned kCommandTimeoutMs = 10000;
 
-constexpr std::uint8_t kStatusGood = 0x00;
 constexpr std::uint8_t kStatusCheckCondition = 0x02;
 constexpr std::uint16_t kDriverStatusMask = 0x07;  // the driver's error, apart from its "sense present" bit
 
@@ -99,7 +97,7 @@ PassThroughCdb AtaIdentifyCdb(std::uint8_t command) {
     return cdb;
 }
 
-sg_io_hdr_t PassThroughRequest(PassThroughCdb& cdb, AtaIdentifyBlock& data, SenseBuffer& sense) {
+sg_io_hdr_t ReadingRequest(std::span<std::uint8_t> cdb, std::span<std::uint8_t> data, SenseBuffer& sense) {
     sg_io_hdr_t request;
     std::memset(&request, 0, sizeof(request));
     request.interface_id = 'S';
@@ -114,11 +112,19 @@ sg_io_hdr_t PassThroughRequest(PassThroughCdb& cdb, AtaIdentifyBlock& data, Sens
     return request;
 }
 
+bool TransportSucceeded(const sg_io_hdr_t& request) {
+    return request.host_status == 0 && (request.driver_status & kDriverStatusMask) == 0;
+}
+
+sg_io_hdr_t PassThroughRequest(PassThroughCdb& cdb, AtaIdentifyBlock& data, SenseBuffer& sense) {
+    return ReadingRequest(cdb, data, sense);
+}
+
 bool PassThroughSucceeded(const sg_io_hdr_t& request, std::span<const std::uint8_t> sense) {
-    if (request.host_status != 0 || (request.driver_status & kDriverStatusMask) != 0) {
+    if (!TransportSucceeded(request)) {
         return false;
     }
-    if (request.status == kStatusGood) {
+    if (request.status == kScsiStatusGood) {
         return true;
     }
     if (request.status != kStatusCheckCondition) {

@@ -23,6 +23,18 @@ using NvmeIdentifyBlock = std::array<std::uint8_t, kNvmeIdentifyBytes>;
 using SenseBuffer = std::array<std::uint8_t, kSenseBytes>;
 using PassThroughCdb = std::array<std::uint8_t, 16>;
 
+// How long any command sent to a drive may take.
+constexpr unsigned kCommandTimeoutMs = 10000;
+constexpr std::uint8_t kScsiStatusGood = 0x00;
+
+// The SG_IO request that sends a command block and reads the device's
+// answer into `data`, as many bytes as `data` holds.
+sg_io_hdr_t ReadingRequest(std::span<std::uint8_t> cdb, std::span<std::uint8_t> data, SenseBuffer& sense);
+
+// Whether neither the host adapter nor the driver reported a failure; the
+// device's own status is judged by each command.
+bool TransportSucceeded(const sg_io_hdr_t& request);
+
 // ATA PASS-THROUGH(16) for a PIO data-in command of one 512-byte block.
 // The 12-byte form is not used: its opcode 0xA1 is also a CD command (BLANK)
 // that a translating bridge may take as such.

@@ -13,9 +13,6 @@ constexpr std::uint8_t kEnableVitalProductData = 0x01;
 // more is what every initiator asks first, and some USB devices fail any
 // other length.
 constexpr std::uint8_t kStandardDataBytes = 36;
-constexpr unsigned kCommandTimeoutMs = 10000;
-constexpr std::uint8_t kStatusGood = 0x00;
-constexpr std::uint16_t kDriverStatusMask = 0x07;  // the driver's error, apart from its "sense present" bit
 
 // Standard INQUIRY data.
 constexpr std::size_t kVendorOffset = 8;
@@ -44,23 +41,12 @@ InquiryCdb InquiryCommand(std::optional<std::uint8_t> page) {
 }
 
 sg_io_hdr_t InquiryRequest(InquiryCdb& cdb, InquiryData& data, SenseBuffer& sense) {
-    sg_io_hdr_t request;
-    std::memset(&request, 0, sizeof(request));
-    request.interface_id = 'S';
-    request.dxfer_direction = SG_DXFER_FROM_DEV;
-    request.cmd_len = static_cast<unsigned char>(cdb.size());
-    request.mx_sb_len = static_cast<unsigned char>(sense.size());
-    request.dxfer_len = cdb[4];  // what the command asks for
-    request.dxferp = data.data();
-    request.cmdp = cdb.data();
-    request.sbp = sense.data();
-    request.timeout = kCommandTimeoutMs;
-    return request;
+    // As many bytes as the command asks for.
+    return ReadingRequest(cdb, std::span(data).first(cdb[4]), sense);
 }
 
 bool ScsiCommandSucceeded(const sg_io_hdr_t& request) {
-    return request.status == kStatusGood && request.host_status == 0 &&
-           (request.driver_status & kDriverStatusMask) == 0;
+    return request.status == kScsiStatusGood && TransportSucceeded(request);
 }
 
 std::size_t ReceivedBytes(const sg_io_hdr_t& request) {
