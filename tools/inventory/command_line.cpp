@@ -113,9 +113,9 @@ std::string UsageText(const std::string& libraryFile, bool fallsBackToInstalled)
            "                   that the system searches for as for any library\n"
            "                   (default: " +
            libraryFile +
-           (fallsBackToInstalled ? "\n                   from this program's folder when a copy is there, as in a\n"
-                                   "                   build tree, else the installed one, which the dynamic\n"
-                                   "                   linker finds)\n"
+           (fallsBackToInstalled ? " from this program's folder\n"
+                                   "                   when a copy is there, as in a build tree, else the\n"
+                                   "                   installed one, which the dynamic linker finds)\n"
                                  : " from this program's folder)\n") +
            "  --output PATH    write to PATH instead of standard output: to a new file in\n"
            "                   PATH's folder, flushed to the disk, then renamed over PATH,\n"
