@@ -338,40 +338,90 @@ int floor_disk_count(void) {
     return count;
 }
 
-struct identify_target {
-    int remaining;
-    int answered;
+/* The kernel's naming order, which numbers the drives: the letters that
+ * follow "sd", "vd" and "xvd" count like a number (sdz before sdaa), and
+ * runs of digits elsewhere compare as numbers (nvme0n2 before nvme0n10). */
+static size_t letter_prefix(const char* name) {
+    static const char* const prefixes[] = {"sd", "vd", "xvd"};
+    for (size_t i = 0; i < sizeof(prefixes) / sizeof(prefixes[0]); ++i) {
+        size_t length = strlen(prefixes[i]);
+        if (strncmp(name, prefixes[i], length) == 0 && name[length] != '\0' &&
+            strspn(name + length, "abcdefghijklmnopqrstuvwxyz") == strlen(name + length)) {
+            return length;
+        }
+    }
+    return 0;
+}
+
+static int kernel_name_before(const char* a, const char* b) {
+    size_t prefix_a = letter_prefix(a);
+    size_t prefix_b = letter_prefix(b);
+    if (prefix_a != 0 && prefix_a == prefix_b && strncmp(a, b, prefix_a) == 0 && strlen(a) != strlen(b)) {
+        return strlen(a) < strlen(b);
+    }
+    return strverscmp(a, b) < 0;
+}
+
+/* The drive `number` of the listing: the whole listing is read, since the
+ * drives are numbered in name order, not in the order they are listed. */
+struct drive_choice {
+    int number;
+    int kept;
+    char names[32][32];
 };
 
-static int identify(const char* name, void* context) {
-    struct identify_target* target = context;
-    if (target->remaining-- > 0) {
-        return 0;
+static int keep_name(const char* name, void* context) {
+    struct drive_choice* choice = context;
+    if (choice->kept < 32) {
+        snprintf(choice->names[choice->kept++], sizeof(choice->names[0]), "%s", name);
     }
-    int fd = open_disk(name);
-    if (fd >= 0) {
-        unsigned char data[512];
-        unsigned char cdb[16] = {0x85, 4 << 1, 0x0E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0};
-        unsigned char sense[32];
-        sg_io_hdr_t request = {.interface_id = 'S',
-                               .dxfer_direction = SG_DXFER_FROM_DEV,
-                               .cmd_len = sizeof(cdb),
-                               .mx_sb_len = sizeof(sense),
-                               .dxfer_len = sizeof(data),
-                               .dxferp = data,
-                               .cmdp = cdb,
-                               .sbp = sense,
-                               .timeout = 10000};
-        target->answered = ioctl(fd, NVME_IOCTL_ID) > 0 || ioctl(fd, SG_IO, &request) == 0;
-        close(fd);
+    return 0;
+}
+
+static const char* chosen_drive(struct drive_choice* choice) {
+    if (choice->number < 0 || choice->number >= choice->kept) {
+        return NULL;
     }
-    return 1;
+    /* The number-th smallest name: a selection, which a handful of names
+     * makes cheaper than a sort. */
+    for (int i = 0; i <= choice->number; ++i) {
+        int smallest = i;
+        for (int j = i + 1; j < choice->kept; ++j) {
+            if (kernel_name_before(choice->names[j], choice->names[smallest])) {
+                smallest = j;
+            }
+        }
+        char held[32];
+        memcpy(held, choice->names[i], sizeof(held));
+        memcpy(choice->names[i], choice->names[smallest], sizeof(held));
+        memcpy(choice->names[smallest], held, sizeof(held));
+    }
+    return choice->names[choice->number];
 }
 
 int floor_disk_identify(int number) {
-    struct identify_target target = {number, 0};
-    each_disk(identify, &target);
-    return target.answered;
+    struct drive_choice choice = {.number = number, .kept = 0};
+    each_disk(keep_name, &choice);
+    const char* name = chosen_drive(&choice);
+    int fd = name != NULL ? open_disk(name) : -1;
+    if (fd < 0) {
+        return 0;
+    }
+    unsigned char data[512];
+    unsigned char cdb[16] = {0x85, 4 << 1, 0x0E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEC, 0};
+    unsigned char sense[32];
+    sg_io_hdr_t request = {.interface_id = 'S',
+                           .dxfer_direction = SG_DXFER_FROM_DEV,
+                           .cmd_len = sizeof(cdb),
+                           .mx_sb_len = sizeof(sense),
+                           .dxfer_len = sizeof(data),
+                           .dxferp = data,
+                           .cmdp = cdb,
+                           .sbp = sense,
+                           .timeout = 10000};
+    int answered = ioctl(fd, NVME_IOCTL_ID) > 0 || ioctl(fd, SG_IO, &request) == 0;
+    close(fd);
+    return answered;
 }
 
 /* The drive floors inside the test guest, where drives open: the listing

@@ -50,8 +50,10 @@ int floor_memory(unsigned long long* total, unsigned long long* available);
  * Returns how many opened. */
 int floor_disk_count(void);
 
-/* The same listing, then drive `number` opened and asked whether it is an
- * NVMe or an ATA drive (one ioctl each). Returns 1 when it answered. */
+/* The same listing, read whole, since drives are numbered in the kernel's
+ * naming order rather than the listing's; then drive `number` opened and
+ * asked whether it is an NVMe or an ATA drive (one ioctl each). Returns 1
+ * when it answered. */
 int floor_disk_identify(int number);
 
 /* Inside the test guest, where drives open: the listing of /sys/block the

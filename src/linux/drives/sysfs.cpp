@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 
 // "0\n" or "1\n".
 constexpr std::size_t kHiddenBytes = 8;
+constexpr std::size_t kUsualEntries = 16;
 
 struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
@@ -43,7 +45,11 @@ std::string LinkTarget(int directoryFd, const char* directory, const char* name)
 // multipath NVMe namespace. Opened relative to the listing, and read once:
 // sysfs writes an attribute whole on the first read.
 bool IsHidden(int directoryFd, const char* name) {
-    KernelTextFile file(directoryFd, (std::string(name) + "/hidden").c_str());
+    char path[NAME_MAX + sizeof("/hidden")];
+    if (std::snprintf(path, sizeof(path), "%s/hidden", name) >= static_cast<int>(sizeof(path))) {
+        return false;
+    }
+    KernelTextFile file(directoryFd, path);
     std::string hidden;
     return file.ReadMore(hidden, kHiddenBytes) && hidden.starts_with('1');
 }
@@ -56,6 +62,9 @@ std::vector<BlockEntry> ReadBlockEntries(const char* directory) {
     if (!listing) {
         return entries;
     }
+    // Room for the usual listing (a few disks and the loop devices), so the
+    // table grows at most a few times however many entries there are.
+    entries.reserve(kUsualEntries);
     const int directoryFd = dirfd(listing.get());
     while (const dirent* entry = readdir(listing.get())) {
         if (IsDotEntry(entry->d_name)) {

@@ -137,12 +137,12 @@ std::optional<std::vector<AdapterFacts>> ReadAdapters(RouteSocket& socket) {
     const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[kReceiveBytes]);
     const std::span<std::uint8_t> buffer(storage.get(), kReceiveBytes);
     std::uint32_t sequence = 0;
-    auto links = DumpTable(socket, buffer, RTM_GETLINK, sizeof(ifinfomsg), AF_UNSPEC, sequence, ParseLinks);
+    auto links = DumpTable(socket, buffer, RTM_GETLINK, sizeof(ifinfomsg), AF_UNSPEC, sequence, AppendLinks);
     const auto addresses =
-        links ? DumpTable(socket, buffer, RTM_GETADDR, sizeof(ifaddrmsg), AF_INET, sequence, ParseIpv4Addresses)
+        links ? DumpTable(socket, buffer, RTM_GETADDR, sizeof(ifaddrmsg), AF_INET, sequence, AppendIpv4Addresses)
               : std::nullopt;
     const auto routes =
-        addresses ? DumpTable(socket, buffer, RTM_GETROUTE, sizeof(rtmsg), AF_INET, sequence, ParseDefaultRoutes)
+        addresses ? DumpTable(socket, buffer, RTM_GETROUTE, sizeof(rtmsg), AF_INET, sequence, AppendDefaultRoutes)
                   : std::nullopt;
     if (!routes) {
         return std::nullopt;

@@ -65,17 +65,24 @@ struct IndexLess {
 
 // The entries of one interface index in a table ordered by index.
 template <typename Entry>
-std::span<const Entry> EntriesOf(int index, const std::vector<Entry>& byIndex) {
+std::span<const Entry> EntriesOf(int index, std::span<const Entry> byIndex) {
     const auto [first, last] = std::equal_range(byIndex.begin(), byIndex.end(), index, IndexLess{});
     return std::span<const Entry>(first, last);
 }
 
 // The table ordered by interface index; entries of one index keep the
-// kernel's order.
+// kernel's order. The kernel mostly dumps in index order already, and then
+// the table is used as it is, with no copy and no sort (a stable sort
+// allocates even for input already in order); else the sorted copy is made
+// in `sorted`.
 template <typename Entry>
-std::vector<Entry> ByIndex(std::vector<Entry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), IndexLess{});
-    return entries;
+std::span<const Entry> ByIndex(const std::vector<Entry>& entries, std::vector<Entry>& sorted) {
+    if (std::is_sorted(entries.begin(), entries.end(), IndexLess{})) {
+        return entries;
+    }
+    sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), IndexLess{});
+    return sorted;
 }
 
 std::uint32_t GatewayOf(std::span<const DefaultRouteFacts> routes) {
@@ -152,10 +159,14 @@ std::vector<AdapterFacts> CollectAdapters(std::vector<LinkFacts> links, const st
             listed.push_back(&link);
         }
     }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const LinkFacts* a, const LinkFacts* b) { return a->index < b->index; });
-    const std::vector<Ipv4AddressFacts> addressesByIndex = ByIndex(addresses);
-    const std::vector<DefaultRouteFacts> routesByIndex = ByIndex(routes);
+    const auto linkLess = [](const LinkFacts* a, const LinkFacts* b) { return a->index < b->index; };
+    if (!std::is_sorted(listed.begin(), listed.end(), linkLess)) {
+        std::stable_sort(listed.begin(), listed.end(), linkLess);
+    }
+    std::vector<Ipv4AddressFacts> sortedAddresses;
+    std::vector<DefaultRouteFacts> sortedRoutes;
+    const std::span<const Ipv4AddressFacts> addressesByIndex = ByIndex(addresses, sortedAddresses);
+    const std::span<const DefaultRouteFacts> routesByIndex = ByIndex(routes, sortedRoutes);
 
     std::vector<AdapterFacts> adapters;
     adapters.reserve(listed.size());

@@ -100,8 +100,7 @@ void AddNextHops(MessageBytes hops, std::uint32_t priority, std::vector<DefaultR
 
 }  // namespace
 
-std::vector<LinkFacts> ParseLinks(MessageBytes messages) {
-    std::vector<LinkFacts> links;
+void AppendLinks(MessageBytes messages, std::vector<LinkFacts>& links) {
     ForEachMessage(messages, RTM_NEWLINK, [&](MessageBytes body) {
         const auto info = Read<ifinfomsg>(body);
         if (!info) {
@@ -127,11 +126,9 @@ std::vector<LinkFacts> ParseLinks(MessageBytes messages) {
         });
         links.push_back(std::move(link));
     });
-    return links;
 }
 
-std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages) {
-    std::vector<Ipv4AddressFacts> addresses;
+void AppendIpv4Addresses(MessageBytes messages, std::vector<Ipv4AddressFacts>& addresses) {
     ForEachMessage(messages, RTM_NEWADDR, [&](MessageBytes body) {
         const auto info = Read<ifaddrmsg>(body);
         if (!info || info->ifa_family != AF_INET) {
@@ -153,11 +150,9 @@ std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages) {
                 Ipv4AddressFacts{static_cast<int>(info->ifa_index), local ? *local : *address, info->ifa_prefixlen});
         }
     });
-    return addresses;
 }
 
-std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages) {
-    std::vector<DefaultRouteFacts> routes;
+void AppendDefaultRoutes(MessageBytes messages, std::vector<DefaultRouteFacts>& routes) {
     ForEachMessage(messages, RTM_NEWROUTE, [&](MessageBytes body) {
         const auto info = Read<rtmsg>(body);
         if (!info || info->rtm_family != AF_INET || info->rtm_dst_len != 0 || info->rtm_type != RTN_UNICAST) {
@@ -196,6 +191,23 @@ std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages) {
             routes.push_back(single);
         }
     });
+}
+
+std::vector<LinkFacts> ParseLinks(MessageBytes messages) {
+    std::vector<LinkFacts> links;
+    AppendLinks(messages, links);
+    return links;
+}
+
+std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages) {
+    std::vector<Ipv4AddressFacts> addresses;
+    AppendIpv4Addresses(messages, addresses);
+    return addresses;
+}
+
+std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages) {
+    std::vector<DefaultRouteFacts> routes;
+    AppendDefaultRoutes(messages, routes);
     return routes;
 }
 

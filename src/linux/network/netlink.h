@@ -45,4 +45,10 @@ std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages);
 // table, one entry for each next hop of a multipath route.
 std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages);
 
+// The same, appended to a table: a dump arrives in several datagrams, and
+// its table grows in place rather than by a vector for each of them.
+void AppendLinks(MessageBytes messages, std::vector<LinkFacts>& links);
+void AppendIpv4Addresses(MessageBytes messages, std::vector<Ipv4AddressFacts>& addresses);
+void AppendDefaultRoutes(MessageBytes messages, std::vector<DefaultRouteFacts>& routes);
+
 }  // namespace kelvoran::linux_layer

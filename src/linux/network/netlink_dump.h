@@ -102,22 +102,22 @@ DumpEnd ReceiveDump(DumpSocket& socket, std::span<std::uint8_t> buffer, std::uin
     }
 }
 
-// One table, dumped and parsed a datagram at a time by `parse`, a parser of
-// netlink.h; none when the dump fails or stays interrupted.
+// Room made at the start of a table for this many entries, which covers
+// the links, addresses and default routes of most machines: the table then
+// grows at most a few times, however many datagrams the dump takes.
+constexpr std::size_t kUsualTableEntries = 16;
+
+// One table, dumped and appended to a datagram at a time by `append`, an
+// appending parser of netlink.h; none when the dump fails or stays
+// interrupted.
 template <typename Facts>
 std::optional<std::vector<Facts>> DumpTable(DumpSocket& socket, std::span<std::uint8_t> buffer, std::uint16_t type,
                                             std::size_t fixedBytes, unsigned char family, std::uint32_t& sequence,
-                                            std::vector<Facts> (*parse)(MessageBytes)) {
+                                            void (*append)(MessageBytes, std::vector<Facts>&)) {
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
         std::vector<Facts> table;
-        auto take = [&](MessageBytes run) {
-            std::vector<Facts> part = parse(run);
-            if (table.empty()) {
-                table = std::move(part);
-            } else {
-                table.insert(table.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-            }
-        };
+        table.reserve(kUsualTableEntries);
+        auto take = [&](MessageBytes run) { append(run, table); };
         ++sequence;
         if (!socket.SendDumpRequest(type, fixedBytes, family, sequence)) {
             return std::nullopt;
