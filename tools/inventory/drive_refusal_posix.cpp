@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -20,34 +21,41 @@ namespace kelvoran::inventory {
 
 namespace {
 
-// Closes the folder it was given.
-class Folder {
+// Closes the descriptor it was given.
+class Descriptor {
 public:
-    explicit Folder(const std::string& path) : directory_(::opendir(path.c_str())) {}
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    ~Folder() {
-        if (directory_ != nullptr) {
-            ::closedir(directory_);
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
         }
     }
-    DIR* get() const { return directory_; }
+    int get() const { return descriptor_; }
 
 private:
-    DIR* directory_;
+    int descriptor_;
 };
 
-// Plain system calls, not streams: a stream's locale costs more to set up
-// than the whole scan.
+// The folder's entries read with getdents64 into a buffer on the stack:
+// opendir would allocate 32 KiB and ask fstat first, and a stream's locale
+// costs more to set up than the whole scan.
 std::vector<std::string> EntryNames(const std::string& path) {
     std::vector<std::string> names;
-    const Folder folder(path);
-    if (folder.get() == nullptr) {
+    const Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
         return names;
     }
-    while (const dirent* entry = ::readdir(folder.get())) {
-        if (entry->d_name[0] != '.') {
-            names.emplace_back(entry->d_name);
+    alignas(dirent64) std::array<char, 4096> buffer;
+    ssize_t length = 0;
+    while ((length = ::getdents64(folder.get(), buffer.data(), buffer.size())) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            if (entry->d_name[0] != '.') {
+                names.emplace_back(entry->d_name);
+            }
+            at += entry->d_reclen;
         }
     }
     std::sort(names.begin(), names.end());

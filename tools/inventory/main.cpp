@@ -1,7 +1,6 @@
 // kelvoran-inventory: loads the library by file name, calls its nine exports
 // and prints what they report about this machine.
 #include <clocale>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,19 +24,18 @@ namespace loader = kelvoran::loader;
 
 constexpr const char* kProgram = "kelvoran-inventory";
 
-void Note(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
+void Note(const std::string& text) {
+    WriteStandardStream(StandardStream::Error, std::string(kProgram) + ": " + text + "\n");
+}
 
 int Fail(ExitCode code, const std::string& reason) {
     Note(reason);
     return code;
 }
 
-bool Print(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-}
-
 int PrintOrFail(const std::string& text) {
-    return Print(text) ? kPrinted : Fail(kOutputNotWritten, "cannot write the output");
+    return WriteStandardStream(StandardStream::Output, text) ? kPrinted
+                                                             : Fail(kOutputNotWritten, "cannot write the output");
 }
 
 // Standard output, or the file the user named, replaced whole.

@@ -1,12 +1,19 @@
-// The report written to a file that readers see either whole or not at all:
-// written beside it under a temporary name, flushed to the disk, then renamed
-// over it. Each system's way lives in its own file.
+// The report written to standard output, or to a file that readers see
+// either whole or not at all: written beside it under a temporary name,
+// flushed to the disk, then renamed over it. Each system's way lives in its
+// own file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace kelvoran::inventory {
+
+enum class StandardStream { Output, Error };
+
+// The bytes written whole to standard output or standard error; false when
+// they could not all be written.
+bool WriteStandardStream(StandardStream stream, std::string_view bytes);
 
 // Empty when the file now holds the bytes; otherwise why not, and then no
 // temporary file is left and the old file, if any, is as it was. On POSIX

@@ -31,6 +31,20 @@ std::string TemporaryPattern(const std::string& path) { return Folder(path) + "/
 
 std::string SystemReason() { return std::strerror(errno); }
 
+bool WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 // The temporary file: removed again unless it was renamed into place.
 class TemporaryFile {
 public:
@@ -49,19 +63,7 @@ public:
 
     bool created() const { return created_; }
 
-    bool Write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-        return true;
-    }
+    bool Write(std::string_view bytes) { return WriteAll(descriptor_, bytes); }
 
     // mkstemp creates the file for its owner alone.
     bool MakeReadableByAll() { return ::fchmod(descriptor_, kReadableByAll) == 0; }
@@ -93,6 +95,12 @@ private:
 };
 
 }  // namespace
+
+// Straight to the descriptor: the text is whole already, and stdio would
+// add a buffer and ask what the stream is before the one write(2).
+bool WriteStandardStream(StandardStream stream, std::string_view bytes) {
+    return WriteAll(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO, bytes);
+}
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
     TemporaryFile file(path);

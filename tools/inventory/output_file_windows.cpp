@@ -3,6 +3,8 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
+
 #include "output_file.h"
 #include "windows_error.h"
 
@@ -83,6 +85,13 @@ private:
 };
 
 }  // namespace
+
+// Through the C runtime, whose standard error turns line ends into the
+// console's.
+bool WriteStandardStream(StandardStream stream, std::string_view bytes) {
+    std::FILE* file = stream == StandardStream::Output ? stdout : stderr;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+}
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
     TemporaryFile file(path);

@@ -142,7 +142,9 @@ nlohmann::ordered_json InventoryDocument(const Inventory& inventory) {
 
 std::string FormatJson(const Inventory& inventory) {
     // Every text is UTF-8 already; replacing is a guard, never a throw.
-    return InventoryDocument(inventory).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string text = InventoryDocument(inventory).dump(2, ' ', false, Json::error_handler_t::replace);
+    text += '\n';
+    return text;
 }
 
 std::optional<std::string> FormatField(const Inventory& inventory, std::string_view name) {

@@ -7,7 +7,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "kelvoran/labels.h"
 #include "text.h"
@@ -69,36 +68,36 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-struct LabelTexts {
-    std::string_view gbk;
-    const char* utf8;
-};
-
-// Every text the library writes as a label, in both encodings.
-std::vector<LabelTexts> EveryLabel() {
-    std::vector<LabelTexts> every;
-    for (const labels::AdapterTypeLabel& label : labels::kAdapterTypeLabels) {
-        every.push_back({label.gbk, label.utf8});
+// The UTF-8 text of gbk when it is one of the library's labels alone or
+// after ASCII (the clock rate before a summary row).
+template <typename Label>
+std::optional<std::string> AsLabel(std::string_view gbk, const Label& label) {
+    const std::string_view labelGbk = label.gbk;
+    const std::string_view prefix = gbk.substr(0, gbk.size() - std::min(gbk.size(), labelGbk.size()));
+    if (gbk.ends_with(labelGbk) && IsAscii(prefix)) {
+        return std::string(prefix) + label.utf8;
     }
-    every.push_back({labels::kUnlistedAdapterType.gbk, labels::kUnlistedAdapterType.utf8});
-    for (const labels::SummaryRow* row : labels::kSummaryRows) {
-        every.push_back({row->gbk, row->utf8});
-    }
-    return every;
+    return std::nullopt;
 }
 
-// A label as the library writes it: one of its label texts, alone or after
-// ASCII (the clock rate before a summary row). Those have a UTF-8 text of
-// their own, so the common case needs no converter: loading glibc's GBK
-// module costs more than all the rest of the conversion.
+// A label as the library writes it. Each has a UTF-8 text of its own, so the
+// common case needs no converter: loading glibc's GBK module costs more than
+// all the rest of the conversion. The tables are searched where they are.
 std::optional<std::string> KnownLabelToUtf8(std::string_view gbk) {
     if (IsAscii(gbk)) {
         return std::string(gbk);
     }
-    for (const LabelTexts& label : EveryLabel()) {
-        const std::string_view prefix = gbk.substr(0, gbk.size() - std::min(gbk.size(), label.gbk.size()));
-        if (gbk.ends_with(label.gbk) && IsAscii(prefix)) {
-            return std::string(prefix) + label.utf8;
+    for (const labels::AdapterTypeLabel& label : labels::kAdapterTypeLabels) {
+        if (auto known = AsLabel(gbk, label)) {
+            return known;
+        }
+    }
+    if (auto known = AsLabel(gbk, labels::kUnlistedAdapterType)) {
+        return known;
+    }
+    for (const labels::SummaryRow* row : labels::kSummaryRows) {
+        if (auto known = AsLabel(gbk, *row)) {
+            return known;
         }
     }
     return std::nullopt;

@@ -60,12 +60,30 @@ bool IsWide(char32_t code) {
            (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
 }
 
+// Where the first byte that starts no well-formed sequence is, or the size.
+std::size_t WellFormedPrefix(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = DecodeAt(text, at).length;
+        if (length == 0) {
+            break;
+        }
+        at += length;
+    }
+    return at;
+}
+
 }  // namespace
 
+// Almost every text is well-formed already, and is copied whole.
 std::string ValidUtf8(std::string_view text) {
+    std::size_t at = WellFormedPrefix(text);
+    if (at == text.size()) {
+        return std::string(text);
+    }
     std::string out;
-    out.reserve(text.size());
-    std::size_t at = 0;
+    out.reserve(text.size() + kReplacement.size());
+    out.append(text.substr(0, at));
     while (at < text.size()) {
         const Decoded decoded = DecodeAt(text, at);
         if (decoded.length == 0) {
