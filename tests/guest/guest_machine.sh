@@ -290,6 +290,7 @@ write_adapter_stages() {
 # not load says so and the others still come.
 adapter_round() {
     cat <<'ADAPTERS'
+echo "KV:adapter-round $(cut -d' ' -f1 /proc/uptime) s"
 while IFS='|' read -r kind modules links; do
     loaded=yes
     for module in $modules; do

@@ -180,8 +180,8 @@ check_adapters() {
             loaded+=("$kind")
         fi
     done
-    local links=() index name address position=0
-    while read -r index name address; do
+    local links=() name address position=0
+    while read -r _ name address; do
         [ "$name" = lo ] || links+=("$name $(tr 'a-f:' 'A-F-' <<<"$address")")
     done < <(sed -n 's/^KV:link //p' <<<"$facts" | sort -n)
     expect_line "KV:adapters count ${#links[@]}"
