@@ -3,7 +3,8 @@
 # under QEMU with real emulated drives of every kind Linux names (MMC, NVMe
 # with and without a multipath subsystem, virtio-blk, IDE, SATA, SCSI disks
 # on three controllers, USB storage, a CD-ROM), each with a known identity,
-# and enough SCSI disks that the kernel's names run past sdz.
+# and enough SCSI disks that the kernel's names run past sdz; and, once a
+# payload brings them in (adapter_round), a wired and a wireless adapter.
 #
 # The sourcing script sets `work` (a folder of its own), calls
 # require_tools, fetch_kernel, build_initramfs PAYLOAD [FILE...] and
@@ -111,13 +112,33 @@ scsi_disk_name() {
 has_kind() {
     [[ " ${present_kinds[*]} " == *" $1 "* ]]
 }
+has_adapter_kind() {
+    [[ " ${present_adapter_kinds[*]} " == *" $1 "* ]]
+}
+
+# The kinds of adapter, loaded after the drive rounds in this order, and
+# the interfaces each one brings: a virtio-net NIC, which is Ethernet (it
+# comes up in a third of the time an e1000 takes), and one simulated radio
+# of mac80211_hwsim, whose interface cfg80211 makes wireless, with the
+# driver's monitor interface, hwsim0.
+readonly adapter_kinds=(wired wireless)
+kind_modules+=([wired]="virtio_pci virtio_net" [wireless]=mac80211_hwsim)
+declare -A kind_links=([wired]=eth0 [wireless]="wlan0 hwsim0")
+# The NIC's hardware address, as QEMU is told it.
+readonly wired_address=52:54:00:4b:56:01
+# Filled by build_initramfs: the kinds of adapter the guest has.
+present_adapter_kinds=()
 
 # USB storage otherwise waits a second before it scans a new device; the
 # lsi53c895a driver lets the bus settle for seconds after its reset.
-declare -A module_parameters=([usb_storage]="delay_use=0" [sym53c8xx]="settle=0")
-# The parts of the kernel package the modules come from.
+declare -A module_parameters=([usb_storage]="delay_use=0" [sym53c8xx]="settle=0" [mac80211_hwsim]="radios=1")
+# The parts of the kernel package the modules come from: whole trees, and
+# single modules of trees that hold many others.
 readonly module_trees=(drivers/ata drivers/scsi drivers/cdrom drivers/nvme drivers/virtio drivers/block drivers/mmc
-    drivers/usb/common drivers/usb/core drivers/usb/host drivers/usb/storage crypto lib block)
+    drivers/usb/common drivers/usb/core drivers/usb/host drivers/usb/storage crypto lib block
+    net/wireless net/mac80211 net/rfkill)
+readonly module_files=(drivers/net/virtio_net.ko drivers/net/net_failover.ko net/core/failover.ko
+    'drivers/net/wireless/*mac80211_hwsim.ko')
 
 require_tools() {
     local tool
@@ -137,18 +158,26 @@ fetch_kernel() {
     package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
     [ -n "$package" ] || skip "linux-image-amd64 is not in the package lists (run apt-get update)"
     kernel_dir=$work/kernel/$package
-    # The module trees kept are part of what is ready.
-    local trees="${module_trees[*]}"
+    # The modules kept are part of what is ready.
+    local trees="${module_trees[*]} ${module_files[*]}"
     [ -f "$kernel_dir/ready" ] && [ "$(cat "$kernel_dir/ready")" = "$trees" ] && return
     rm -rf "$work/kernel"
     mkdir -p "$kernel_dir/deb" "$kernel_dir/root"
     (cd "$kernel_dir/deb" && apt-get download "$package") >"$kernel_dir/download.log" 2>&1 ||
         skip "could not download $package: $(tail -n 1 "$kernel_dir/download.log")"
-    local patterns=('./boot/vmlinuz-*') tree
+    local patterns=('./boot/vmlinuz-*') tree file
     for tree in "${module_trees[@]}"; do
         patterns+=("./lib/modules/*/kernel/$tree/*")
     done
-    dpkg-deb --fsys-tarfile "$kernel_dir"/deb/*.deb | tar -x -C "$kernel_dir/root" --wildcards "${patterns[@]}"
+    for file in "${module_files[@]}"; do
+        patterns+=("./lib/modules/*/kernel/$file")
+    done
+    # A module tree or file the package lacks is no error here: the kinds
+    # that need it are left out later, saying so.
+    dpkg-deb --fsys-tarfile "$kernel_dir"/deb/*.deb |
+        tar -x -C "$kernel_dir/root" --wildcards "${patterns[@]}" 2>"$kernel_dir/extract.log" ||
+        ! grep -qv '^tar: \./lib/modules/.*: Not found in archive$\|^tar: Exiting with failure status' "$kernel_dir/extract.log" ||
+        fail "could not unpack $package: $(cat "$kernel_dir/extract.log")"
     rm -rf "$kernel_dir/deb"
     extract_vmlinux "$kernel_dir"/root/boot/vmlinuz-* "$kernel_dir/vmlinux" || true
     printf '%s' "$trees" >"$kernel_dir/ready"
@@ -234,6 +263,57 @@ write_stages() {
     done
 }
 
+# The adapter kinds as the payload's adapter round reads them, one a kind
+# and a line: "kind|file.ko[:parameters]...|interfaces". A module that
+# came with a drive kind is already loaded and is not listed again.
+write_adapter_stages() {
+    local kind module missing
+    : >"$rootfs/modules/adapters"
+    for kind in "${adapter_kinds[@]}"; do
+        missing=$(missing_module ${kind_modules[$kind]})
+        if [ -n "$missing" ]; then
+            echo "SKIPPED KIND $kind: module $missing is not in the kernel package, so this adapter is left out"
+            continue
+        fi
+        present_adapter_kinds+=("$kind")
+        stage_modules=()
+        for module in ${kind_modules[$kind]}; do
+            place_module "$module"
+        done
+        printf '%s|%s|%s\n' "$kind" "${stage_modules[*]}" "${kind_links[$kind]}" >>"$rootfs/modules/adapters"
+    done
+}
+
+# The payload's lines that load each kind of adapter, wait for its
+# interface, and list every interface with its index and hardware address
+# as the kernel gives them; nothing is brought up. A kind whose module does
+# not load says so and the others still come.
+adapter_round() {
+    cat <<'ADAPTERS'
+echo "KV:adapter-round $(cut -d' ' -f1 /proc/uptime) s"
+while IFS='|' read -r kind modules links; do
+    loaded=yes
+    for module in $modules; do
+        insmod /modules/${module%%:*} $(echo ${module#*.ko} | tr ':' ' ') ||
+            { echo "KV:adapter-insmod-failed $kind $module"; loaded=no; break; }
+    done
+    [ $loaded = yes ] || continue
+    for link in $links; do
+        tries=0
+        until [ -e /sys/class/net/$link ]; do
+            tries=$((tries + 1))
+            [ $tries -gt 200 ] && { echo "KV:links-missing $kind $link: $(ls /sys/class/net | tr '\n' ' ')"; break; }
+            sleep 0.05
+        done
+    done
+    echo "KV:adapter-up $kind $(cut -d' ' -f1 /proc/uptime) s"
+done </modules/adapters
+for entry in /sys/class/net/*; do
+    echo "KV:link $(cat $entry/ifindex) ${entry##*/} $(cat $entry/address)"
+done
+ADAPTERS
+}
+
 # A dynamically linked program finds its libraries at the paths ldd
 # resolves on this machine.
 copy_libraries() {
@@ -258,6 +338,7 @@ build_initramfs() {
     cp "$payload" "$rootfs/bin/payload"
     module_root=$(echo "$kernel_dir"/root/lib/modules/*/kernel)
     write_stages
+    write_adapter_stages
     cat >"$rootfs/init" <<'INIT'
 #!/bin/busybox sh
 /bin/busybox --install -s /bin
@@ -384,6 +465,8 @@ boot_guest() {
     for kind in "${present_kinds[@]}"; do
         mapfile -d '' -O "${#devices[@]}" devices < <(kind_devices "$kind")
     done
+    # The NIC has no network behind it: the guest only lists it.
+    ! has_adapter_kind wired || devices+=(-device "virtio-net-pci,mac=$wired_address,addr=0x12")
     console=$work/console.log
     local started=$SECONDS
     timeout --kill-after=10 "$boot_timeout" qemu-system-x86_64 \

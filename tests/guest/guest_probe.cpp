@@ -1,8 +1,9 @@
-// Runs inside the test guest: reads every drive through the library's
-// exports and reports what it found on the console, one fact a line, each
-// line starting with "KV:<round>" so the log can be searched for it among
-// the kernel's messages. The guest runs it once a round of drives, the
-// round's name as its one argument.
+// Runs inside the test guest: reads every drive, or every adapter, through
+// the library's exports and reports what it found on the console, one fact
+// a line, each line starting with "KV:<round>" so the log can be searched
+// for it among the kernel's messages. The guest runs it once a round of
+// drives, the round's name as its one argument, and once with "adapters"
+// after its network adapters came up.
 #include <dirent.h>
 #include <grp.h>
 #include <sys/inotify.h>
@@ -13,11 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "drives/errors.h"
 #include "drives/operations.h"
+#include "host_system.h"
 #include "kelvoran/kelvoran.h"
 
 namespace {
@@ -25,7 +28,10 @@ namespace {
 using kelvoran::DWORD;
 using kelvoran::GETVERSIONINPARAMS;
 using kelvoran::HANDLE;
+using kelvoran::IP_ADAPTER_INFO;
 using kelvoran::SENDCMDINPARAMS;
+using kelvoran::UINT;
+using kelvoran::ULONG;
 
 // What a field holds when the call left it alone.
 constexpr char kUntouched[] = "-";
@@ -35,6 +41,7 @@ constexpr mode_t kReadableByAll = 0644;
 // Drive numbers asked for past the ones the kernel has, to show an absent
 // drive leaves the record alone.
 constexpr std::int32_t kPastTheLast = 1;
+constexpr char kAdapterRound[] = "adapters";
 
 const char* g_round = "";
 
@@ -177,6 +184,54 @@ void ReportWithoutRoot(const std::vector<std::string>& nodes, std::int32_t last)
     }
 }
 
+// The label's bytes in hexadecimal: it is GBK, which the console log does
+// not keep as text.
+std::string HexBytes(const char* text) {
+    std::string hex;
+    for (const char* at = text; *at != '\0'; ++at) {
+        char pair[3];
+        std::snprintf(pair, sizeof(pair), "%02X", static_cast<unsigned char>(*at));
+        hex += pair;
+    }
+    return hex;
+}
+
+// Each adapter's type number as the Linux layer hands it to the logic, by
+// adapter name: the record carries only the label made from it.
+std::map<std::string, UINT> LayerAdapterTypes() {
+    kelvoran::HostSystem layer;
+    ULONG size = 0;
+    layer.GetAdaptersInfo(nullptr, &size);
+    std::vector<IP_ADAPTER_INFO> chain(size / sizeof(IP_ADAPTER_INFO) + 1);
+    size = static_cast<ULONG>(chain.size() * sizeof(IP_ADAPTER_INFO));
+    std::map<std::string, UINT> types;
+    if (layer.GetAdaptersInfo(chain.data(), &size) != kelvoran::ERROR_SUCCESS) {
+        return types;
+    }
+    for (const IP_ADAPTER_INFO* entry = chain.data(); entry != nullptr; entry = entry->Next) {
+        types.emplace(entry->AdapterName, entry->Type);
+    }
+    return types;
+}
+
+// Every adapter the count gives, in its order, as the record shows it, with
+// the type number the label came from.
+void ReportAdapters() {
+    const std::int32_t count = GetAdapterNum();
+    std::printf("KV:%s count %d\n", g_round, count);
+    const std::map<std::string, UINT> types = LayerAdapterTypes();
+    for (std::int32_t position = 0; position < count; ++position) {
+        AdapterRecord record{};
+        record.position = position;
+        GetAdapterInfo(&record);
+        const auto type = types.find(record.name);
+        std::printf("KV:%s adapter %d name=%s type=%s label=%s address=%s\n", g_round, position, record.name,
+                    type == types.end() ? kUntouched : std::to_string(type->second).c_str(),
+                    HexBytes(record.typeLabel).c_str(), record.hardwareAddress);
+    }
+    std::printf("KV:%s done\n", g_round);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +240,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_round = argv[1];
+    if (std::strcmp(g_round, kAdapterRound) == 0) {
+        ReportAdapters();
+        return 0;
+    }
     const std::vector<std::string> nodes = DiskNodes();
     // Every disk the kernel has, whether the count reaches it or not.
     const std::int32_t last = static_cast<std::int32_t>(nodes.size()) + kPastTheLast;

@@ -3,14 +3,17 @@
 # runs the statically linked probe in it twice, and checks what the library
 # reported: first with all 38 drives, then after the SCSI fillers but three
 # were unplugged, so that every kind stands at a drive number the count
-# reaches.
+# reaches. Then the guest loads a NIC's driver and a simulated Wi-Fi radio,
+# and the probe lists the adapters once: the NIC stays Ethernet and the
+# radio's interface is wireless.
 #
 # usage: run_guest_test.sh PROBE WORK_DIRECTORY
 #
 # Exits 77 (skipped) when a tool, the kernel package or the SCSI disk
 # driver cannot be had. A kind of drive whose modules the kernel package
 # lacks is left out with a line that says so ("SKIPPED KIND"), and the
-# rest is checked.
+# rest is checked; so is a kind of adapter whose modules the package lacks
+# or the guest cannot load.
 set -euo pipefail
 
 readonly probe=$1
@@ -24,6 +27,8 @@ write_payload() {
         echo "$program all"
         unplug_fillers
         echo "$program few"
+        adapter_round
+        echo "$program adapters"
     } >"$work/payload.sh"
 }
 
@@ -147,6 +152,54 @@ check_round() {
     fi
 }
 
+# The type labels as GBK bytes: 以太网 for Ethernet, and 未知类型, the
+# label of a type the label table does not list, for wireless (71).
+readonly ethernet_label=D2D4CCABCDF8 wireless_label=CEB4D6AAC0E0D0CD
+
+expect_adapter() {
+    local name=$1 type=$2 label=$3
+    grep -q "^KV:adapters adapter [0-9]* name=$name type=$type label=$label address=" <<<"$facts" ||
+        fail "expected $name as type $type, label $label; got '$(grep "^KV:adapters adapter [0-9]* name=$name " <<<"$facts")'"
+}
+
+# The adapters once the guest's adapter kinds came: every interface the
+# kernel lists but loopback, in interface-index order, each with the
+# hardware address the kernel gives it, written as the record writes it;
+# the NIC Ethernet, and the radio's interface wireless, as is its monitor
+# interface, whose link type is 802.11 itself.
+check_adapters() {
+    grep -qx 'KV:adapters done' <<<"$facts" || fail "the adapter round did not finish"
+    ! grep -q '^KV:links-missing' <<<"$facts" ||
+        fail "an adapter's interface did not come: $(grep '^KV:links-missing' <<<"$facts" | head -n 1)"
+    local kind module loaded=()
+    for kind in "${present_adapter_kinds[@]}"; do
+        module=$(sed -n "s/^KV:adapter-insmod-failed $kind //p" <<<"$facts")
+        if [ -n "$module" ]; then
+            echo "SKIPPED KIND $kind: module $module did not load in the guest, so this adapter is left out"
+        else
+            loaded+=("$kind")
+        fi
+    done
+    local links=() name address position=0
+    while read -r _ name address; do
+        [ "$name" = lo ] || links+=("$name $(tr 'a-f:' 'A-F-' <<<"$address")")
+    done < <(sed -n 's/^KV:link //p' <<<"$facts" | sort -n)
+    expect_line "KV:adapters count ${#links[@]}"
+    for address in "${links[@]}"; do
+        read -r name address <<<"$address"
+        grep -qx "KV:adapters adapter $position name=$name type=[0-9]* label=[0-9A-F]* address=$address" <<<"$facts" ||
+            fail "expected $name with address $address at position $position; got '$(grep "^KV:adapters adapter $position " <<<"$facts")'"
+        position=$((position + 1))
+    done
+    if [[ " ${loaded[*]} " == *" wired "* ]]; then
+        expect_adapter eth0 6 "$ethernet_label"
+    fi
+    if [[ " ${loaded[*]} " == *" wireless "* ]]; then
+        expect_adapter wlan0 71 "$wireless_label"
+        expect_adapter hwsim0 71 "$wireless_label"
+    fi
+}
+
 check_report() {
     facts=$(report)
     echo "$facts"
@@ -189,7 +242,8 @@ check_report() {
     done
     check_round few "${front[@]}" "${scsi[@]}" "${back[@]}"
     ! grep -qF "$cdrom_serial" <<<"$facts" || fail "the CD-ROM was reported as a drive"
-    echo "guest drives: all checks passed"
+    check_adapters
+    echo "guest drives and adapters: all checks passed"
 }
 
 require_tools
