@@ -193,22 +193,4 @@ void AppendDefaultRoutes(MessageBytes messages, std::vector<DefaultRouteFacts>& 
     });
 }
 
-std::vector<LinkFacts> ParseLinks(MessageBytes messages) {
-    std::vector<LinkFacts> links;
-    AppendLinks(messages, links);
-    return links;
-}
-
-std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages) {
-    std::vector<Ipv4AddressFacts> addresses;
-    AppendIpv4Addresses(messages, addresses);
-    return addresses;
-}
-
-std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages) {
-    std::vector<DefaultRouteFacts> routes;
-    AppendDefaultRoutes(messages, routes);
-    return routes;
-}
-
 }  // namespace kelvoran::linux_layer

@@ -37,18 +37,15 @@ struct DefaultRouteFacts {
 
 using MessageBytes = std::span<const std::uint8_t>;
 
+// Each parser appends what the messages give to a table: a dump arrives in
+// several datagrams, and its table grows in place rather than by a vector
+// for each of them.
 // RTM_NEWLINK messages.
-std::vector<LinkFacts> ParseLinks(MessageBytes messages);
+void AppendLinks(MessageBytes messages, std::vector<LinkFacts>& links);
 // RTM_NEWADDR messages of family AF_INET, in the kernel's order.
-std::vector<Ipv4AddressFacts> ParseIpv4Addresses(MessageBytes messages);
+void AppendIpv4Addresses(MessageBytes messages, std::vector<Ipv4AddressFacts>& addresses);
 // RTM_NEWROUTE messages: the unicast IPv4 routes to 0.0.0.0/0 in the main
 // table, one entry for each next hop of a multipath route.
-std::vector<DefaultRouteFacts> ParseDefaultRoutes(MessageBytes messages);
-
-// The same, appended to a table: a dump arrives in several datagrams, and
-// its table grows in place rather than by a vector for each of them.
-void AppendLinks(MessageBytes messages, std::vector<LinkFacts>& links);
-void AppendIpv4Addresses(MessageBytes messages, std::vector<Ipv4AddressFacts>& addresses);
 void AppendDefaultRoutes(MessageBytes messages, std::vector<DefaultRouteFacts>& routes);
 
 }  // namespace kelvoran::linux_layer

@@ -68,11 +68,7 @@ TEST_P(DumpDatagrams, EndTheDumpAsTheKernelMarkedIt) {
     const DatagramCase& c = GetParam();
     bool interrupted = false;
     std::vector<LinkFacts> links;
-    auto take = [&](MessageBytes run) {
-        for (LinkFacts& link : ParseLinks(run)) {
-            links.push_back(std::move(link));
-        }
-    };
+    auto take = [&](MessageBytes run) { AppendLinks(run, links); };
     std::optional<DumpEnd> end;
     for (std::size_t i = 0; i < c.datagrams.size(); ++i) {
         ASSERT_FALSE(end) << "the dump ended before datagram " << i;

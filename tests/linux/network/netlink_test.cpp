@@ -7,6 +7,8 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 
+#include <vector>
+
 #include "netlink_messages.h"
 
 namespace kelvoran::linux_layer {
@@ -17,6 +19,14 @@ using testing::Ipv4;
 using testing::Raw;
 using testing::Text;
 using testing::U32;
+
+// A whole dump's table, as the reader appends it.
+template <typename Facts>
+std::vector<Facts> Table(void (*append)(MessageBytes, std::vector<Facts>&), MessageBytes messages) {
+    std::vector<Facts> table;
+    append(messages, table);
+    return table;
+}
 
 ifinfomsg Link(int index, unsigned short type, unsigned flags) {
     ifinfomsg info{};
@@ -53,7 +63,7 @@ TEST(NetlinkLinks, GiveIndexNameTypeFlagsAndHardwareAddress) {
                           .Add(RTM_NEWLINK, Link(4, ARPHRD_ETHER, IFF_UP | IFF_BROADCAST),
                                {Text(IFLA_IFNAME, "eth0"), Raw(IFLA_ADDRESS, {0x02, 0xfc, 0, 0, 0, 0x01})});
 
-    const auto links = ParseLinks(dump.bytes());
+    const auto links = Table(AppendLinks, dump.bytes());
 
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].index, 1);
@@ -73,7 +83,7 @@ TEST(NetlinkLinks, ATruncatedMessageEndsTheWalkWithoutReadingPastIt) {
     truncated.resize(truncated.size() - 8);
     dump.AddBytes(truncated);
 
-    const auto links = ParseLinks(dump.bytes());
+    const auto links = Table(AppendLinks, dump.bytes());
 
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].name, "ifb0");
@@ -89,7 +99,7 @@ TEST(NetlinkAddresses, KeepIpv4InOrderAndPreferTheLocalAddress) {
                                {U32(IFA_ADDRESS, Ipv4(198, 18, 0, 2)), U32(IFA_LOCAL, Ipv4(198, 18, 0, 1))})
                           .Add(RTM_NEWADDR, Address(4, AF_INET, 24), {U32(IFA_ADDRESS, Ipv4(192, 0, 2, 9))});
 
-    const auto addresses = ParseIpv4Addresses(dump.bytes());
+    const auto addresses = Table(AppendIpv4Addresses, dump.bytes());
 
     ASSERT_EQ(addresses.size(), 3u);
     EXPECT_EQ(addresses[0].index, 4);
@@ -122,7 +132,7 @@ TEST(NetlinkRoutes, KeepOnlyUnicastDefaultRoutesOfTheMainTable) {
                       return hops;
                   }())});
 
-    const auto routes = ParseDefaultRoutes(dump.bytes());
+    const auto routes = Table(AppendDefaultRoutes, dump.bytes());
 
     ASSERT_EQ(routes.size(), 4u);
     EXPECT_EQ(routes[0].index, 4);
