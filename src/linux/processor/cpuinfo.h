@@ -83,7 +83,6 @@ public:
 
     // The bytes parsed: up to the line at which reading could stop.
     std::size_t parsed() const { return next_; }
-    bool done() const { return done_; }
 
 private:
     struct Span {
@@ -125,9 +124,6 @@ struct ProcessorDescription {
 };
 
 ProcessorDescription DescribeProcessor(std::string_view text, const CpuInfoScan& scan);
-inline ProcessorDescription DescribeProcessor(std::string_view text) {
-    return DescribeProcessor(text, ScanCpuInfo(text));
-}
 
 // A cpufreq figure in kHz ("2300000\n") in MHz, rounded to the nearest.
 std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz);
