@@ -1,14 +1,13 @@
 #include "drives/identity.h"
 
 #include "disk/identify_layout.h"
+#include "drives/ascii.h"
 
 namespace kelvoran::linux_layer {
 
 namespace {
 
 constexpr std::string_view kHexPrefix = "0x";
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A text longer than its run is left out.
 void PlaceRun(AtaIdentifyBlock& block, int firstWord, std::size_t characters, std::string_view text) {
