@@ -235,11 +235,21 @@ place_module() {
     stage_modules+=("$module${module_parameters[$key]:+:${module_parameters[$key]}}")
 }
 
+# Makes the current stage's list the modules of one kind, each after what it
+# depends on.
+stage_kind_modules() {
+    local module
+    stage_modules=()
+    for module in ${kind_modules[$1]}; do
+        place_module "$module"
+    done
+}
+
 # The stages as the guest reads them, one a kind and a line:
 # "file.ko[:parameters]...|disks". Each kind's SCSI disks take the next
 # names.
 write_stages() {
-    local kind module missing disks count=0 i
+    local kind missing disks count=0 i
     : >"$rootfs/modules/stages"
     for kind in "${kinds[@]}"; do
         missing=$(missing_module ${kind_modules[$kind]})
@@ -249,10 +259,7 @@ write_stages() {
             continue
         fi
         present_kinds+=("$kind")
-        stage_modules=()
-        for module in ${kind_modules[$kind]}; do
-            place_module "$module"
-        done
+        stage_kind_modules "$kind"
         scsi_names[$kind]=""
         for ((i = 0; i < ${kind_scsi_disks[$kind]:-0}; ++i)); do
             scsi_names[$kind]+="${scsi_names[$kind]:+ }$(scsi_disk_name $count)"
@@ -267,7 +274,7 @@ write_stages() {
 # and a line: "kind|file.ko[:parameters]...|interfaces". A module that
 # came with a drive kind is already loaded and is not listed again.
 write_adapter_stages() {
-    local kind module missing
+    local kind missing
     : >"$rootfs/modules/adapters"
     for kind in "${adapter_kinds[@]}"; do
         missing=$(missing_module ${kind_modules[$kind]})
@@ -276,10 +283,7 @@ write_adapter_stages() {
             continue
         fi
         present_adapter_kinds+=("$kind")
-        stage_modules=()
-        for module in ${kind_modules[$kind]}; do
-            place_module "$module"
-        done
+        stage_kind_modules "$kind"
         printf '%s|%s|%s\n' "$kind" "${stage_modules[*]}" "${kind_links[$kind]}" >>"$rootfs/modules/adapters"
     done
 }

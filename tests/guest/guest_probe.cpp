@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "drives/errors.h"
 #include "drives/operations.h"
 #include "host_system.h"
 #include "kelvoran/kelvoran.h"

@@ -74,14 +74,8 @@ SenseFacts ReadSense(std::span<const std::uint8_t> sense) {
 
 bool AtaStatusClean(int status) { return status >= 0 && (status & (kAtaStatusError | kAtaStatusDeviceFault)) == 0; }
 
-void PlaceAtaString(AtaIdentifyBlock& block, std::size_t firstWord, const std::uint8_t* text, std::size_t length) {
-    for (std::size_t i = 0; i + 1 < length; i += 2) {
-        // Identify words are little-endian, and ATA strings keep the first
-        // character of each pair in the high byte.
-        const std::size_t word = firstWord + i / 2;
-        block[2 * word] = text[i + 1];
-        block[2 * word + 1] = text[i];
-    }
+std::string_view ControllerText(const NvmeIdentifyBlock& controller, std::size_t offset, std::size_t bytes) {
+    return {reinterpret_cast<const char*>(controller.data()) + offset, bytes};
 }
 
 }  // namespace
@@ -147,10 +141,17 @@ nvme_admin_cmd IdentifyControllerCommand(NvmeIdentifyBlock& data) {
     return command;
 }
 
+void PlaceAtaText(AtaIdentifyBlock& block, std::size_t firstWord, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t word = firstWord + i / 2;
+        block[2 * word + (i % 2 == 0 ? 1 : 0)] = static_cast<std::uint8_t>(text[i]);
+    }
+}
+
 AtaIdentifyBlock AtaIdentifyFromNvme(const NvmeIdentifyBlock& controller) {
     AtaIdentifyBlock block{};
-    PlaceAtaString(block, kSerialFirstWord, controller.data() + kNvmeSerialOffset, kNvmeSerialBytes);
-    PlaceAtaString(block, kModelFirstWord, controller.data() + kNvmeModelOffset, kNvmeModelBytes);
+    PlaceAtaText(block, kSerialFirstWord, ControllerText(controller, kNvmeSerialOffset, kNvmeSerialBytes));
+    PlaceAtaText(block, kModelFirstWord, ControllerText(controller, kNvmeModelOffset, kNvmeModelBytes));
     return block;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "disk/identify_layout.h"
 
@@ -51,6 +52,12 @@ bool PassThroughSucceeded(const sg_io_hdr_t& request, std::span<const std::uint8
 // The Identify Controller admin command (opcode 0x06, CNS 1) into the data
 // block.
 nvme_admin_cmd IdentifyControllerCommand(NvmeIdentifyBlock& data);
+
+// Writes `text` into the identify data from word `firstWord` on, two
+// characters a word in ATA string order: identify words are little-endian,
+// and the first character of each pair is the word's high byte. An odd
+// text's last word ends in a NUL. The text must fit the data.
+void PlaceAtaText(AtaIdentifyBlock& block, std::size_t firstWord, std::string_view text);
 
 // ATA identify data that carries the controller's serial number (bytes 4-23)
 // in words 10-19 and its model number (bytes 24-63) in words 27-46, in ATA

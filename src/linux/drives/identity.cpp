@@ -1,6 +1,7 @@
 #include "drives/identity.h"
 
 #include "disk/identify_layout.h"
+#include "drives/ascii.h"
 
 namespace kelvoran::linux_layer {
 
@@ -8,17 +9,10 @@ namespace {
 
 constexpr std::string_view kHexPrefix = "0x";
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Two characters a word, the first in the word's high byte, which is the
-// second byte of the little-endian word; an odd text ends in a NUL.
+// A text longer than its run is left out.
 void PlaceRun(AtaIdentifyBlock& block, int firstWord, std::size_t characters, std::string_view text) {
-    if (text.size() > characters) {
-        return;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t word = static_cast<std::size_t>(firstWord) + i / 2;
-        block[2 * word + (i % 2 == 0 ? 1 : 0)] = static_cast<std::uint8_t>(text[i]);
+    if (text.size() <= characters) {
+        PlaceAtaText(block, static_cast<std::size_t>(firstWord), text);
     }
 }
 

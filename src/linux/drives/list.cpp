@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disk/drive_path.h"
+#include "drives/ascii.h"
 #include "drives/order.h"
 
 namespace kelvoran::linux_layer {
@@ -17,9 +18,6 @@ constexpr std::string_view kVirtioPrefix = "vd";
 constexpr std::string_view kMmcPrefix = "mmcblk";
 // More digits than any drive count; keeps the parse free of overflow.
 constexpr std::size_t kMaxDriveDigits = 9;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 bool AllOf(std::string_view text, bool (*test)(char)) {
     return !text.empty() && std::all_of(text.begin(), text.end(), test);
@@ -41,10 +39,6 @@ bool IsMmcArea(std::string_view name) {
     bool area = false;
     return IsMmcName(name, area) && area;
 }
-
-// ASCII letters only, whatever the host's locale: the prefix is ASCII, and
-// a locale's toupper is a library call a character.
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
     return text.size() == upper.size() &&

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "drives/ascii.h"
+
 namespace kelvoran::linux_layer {
 
 namespace {
@@ -13,9 +15,6 @@ constexpr std::array<std::string_view, 3> kLetterCountedPrefixes = {"sd", "vd", 
 // it stands, which keeps the count within 32 bits.
 constexpr std::size_t kMaxCountedLetters = 6;
 constexpr std::uint32_t kLetters = 26;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 std::string_view DigitRun(std::string_view text, std::size_t from) {
     std::size_t end = from;

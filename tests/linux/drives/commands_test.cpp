@@ -9,6 +9,7 @@
 
 #include "disk/identify_text.h"
 #include "drives/commands.h"
+#include "reading_request_checks.h"
 
 namespace kelvoran::linux_layer {
 namespace {
@@ -28,16 +29,8 @@ TEST(PassThroughRequest, ReadsOneBlockIntoTheCallersBuffers) {
     AtaIdentifyBlock data{};
     SenseBuffer sense{};
     const sg_io_hdr_t request = PassThroughRequest(cdb, data, sense);
-    EXPECT_EQ(request.interface_id, 'S');
-    EXPECT_EQ(request.dxfer_direction, SG_DXFER_FROM_DEV);
     EXPECT_EQ(request.cmd_len, 16);
-    EXPECT_EQ(request.cmdp, cdb.data());
-    EXPECT_EQ(request.dxfer_len, 512u);
-    EXPECT_EQ(request.dxferp, data.data());
-    EXPECT_EQ(request.iovec_count, 0);
-    EXPECT_EQ(request.sbp, sense.data());
-    EXPECT_EQ(request.mx_sb_len, sense.size());
-    EXPECT_GT(request.timeout, 0u);
+    testing::ExpectReadingRequest(request, cdb, data.data(), 512u, sense);
 }
 
 struct OutcomeCase {

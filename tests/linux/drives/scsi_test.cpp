@@ -13,6 +13,7 @@
 #include "drives/identity.h"
 #include "drives/scsi.h"
 #include "fake_kernel.h"
+#include "reading_request_checks.h"
 
 namespace kelvoran::linux_layer {
 namespace {
@@ -30,14 +31,8 @@ TEST(InquiryRequest, ReadsIntoTheCallersBuffers) {
     InquiryData data{};
     SenseBuffer sense{};
     const sg_io_hdr_t request = InquiryRequest(cdb, data, sense);
-    EXPECT_EQ(request.interface_id, 'S');
-    EXPECT_EQ(request.dxfer_direction, SG_DXFER_FROM_DEV);
     EXPECT_EQ(request.cmd_len, 6);
-    EXPECT_EQ(request.cmdp, cdb.data());
-    EXPECT_EQ(request.dxfer_len, 255u);
-    EXPECT_EQ(request.dxferp, data.data());
-    EXPECT_EQ(request.sbp, sense.data());
-    EXPECT_GT(request.timeout, 0u);
+    testing::ExpectReadingRequest(request, cdb, data.data(), 255u, sense);
 }
 
 TEST(ScsiCommandSucceeded, NeedsGoodStatusFromDeviceHostAndDriver) {
