@@ -118,12 +118,36 @@ static int open_socket(int strict) {
     return fd;
 }
 
+/* A probe's socket and receive buffer. */
+struct channel {
+    int fd;
+    char* buffer;
+};
+
+/* 0 when both the socket and the buffer are there; close_channel either way. */
+static int open_channel(struct channel* channel, int strict) {
+    channel->fd = open_socket(strict);
+    channel->buffer = malloc(kReceiveBytes);
+    return channel->fd >= 0 && channel->buffer != NULL ? 0 : -1;
+}
+
+static void close_channel(struct channel* channel) {
+    free(channel->buffer);
+    if (channel->fd >= 0) {
+        close(channel->fd);
+    }
+}
+
+/* The request sent, and its answer (every part of a dump) received. */
+static int exchange(struct channel* channel, struct request* request, int dump, struct answer* answer) {
+    return send_request(channel->fd, request) == 0 && receive(channel->fd, channel->buffer, dump, answer) == 0 ? 0 : -1;
+}
+
 int probe_link_dump(unsigned ext_mask, const char* kind, struct probe_result* result) {
     memset(result, 0, sizeof(*result));
-    int fd = open_socket(kind != NULL);
-    char* buffer = malloc(kReceiveBytes);
+    struct channel channel;
     int status = -1;
-    if (fd >= 0 && buffer != NULL) {
+    if (open_channel(&channel, kind != NULL) == 0) {
         struct request request;
         struct ifinfomsg info = {.ifi_family = AF_UNSPEC};
         start_request(&request, RTM_GETLINK, NLM_F_DUMP, &info, sizeof(info));
@@ -136,63 +160,52 @@ int probe_link_dump(unsigned ext_mask, const char* kind, struct probe_result* re
             memcpy(RTA_DATA(name), kind, strlen(kind) + 1);
         }
         struct answer answer = {0};
-        if (send_request(fd, &request) == 0 && receive(fd, buffer, 1, &answer) == 0) {
+        if (exchange(&channel, &request, 1, &answer) == 0) {
             result->links = answer.messages;
             result->with_statistics = answer.with_statistics;
             result->bytes = answer.bytes;
             status = 0;
         }
     }
-    free(buffer);
-    if (fd >= 0) {
-        close(fd);
-    }
+    close_channel(&channel);
     return status;
 }
 
 int probe_link_requests(const int* indices, int count, unsigned ext_mask, struct probe_result* result) {
     memset(result, 0, sizeof(*result));
-    int fd = open_socket(0);
-    char* buffer = malloc(kReceiveBytes);
-    int status = fd >= 0 && buffer != NULL ? 0 : -1;
+    struct channel channel;
+    int status = open_channel(&channel, 0);
     for (int i = 0; status == 0 && i < count; ++i) {
         struct request request;
         struct ifinfomsg info = {.ifi_family = AF_UNSPEC, .ifi_index = indices[i]};
         start_request(&request, RTM_GETLINK, 0, &info, sizeof(info));
         add_attribute(&request, IFLA_EXT_MASK, &ext_mask, sizeof(ext_mask));
         struct answer answer = {0};
-        status = send_request(fd, &request) == 0 && receive(fd, buffer, 0, &answer) == 0 ? 0 : -1;
+        status = exchange(&channel, &request, 0, &answer);
         result->links += answer.messages;
         result->with_statistics += answer.with_statistics;
         result->bytes += answer.bytes;
     }
-    free(buffer);
-    if (fd >= 0) {
-        close(fd);
-    }
+    close_channel(&channel);
     return status;
 }
 
 int probe_stats_dump(unsigned filter_mask, int* indices, int capacity, struct probe_result* result) {
     memset(result, 0, sizeof(*result));
-    int fd = open_socket(0);
-    char* buffer = malloc(kReceiveBytes);
+    struct channel channel;
     int status = -1;
-    if (fd >= 0 && buffer != NULL) {
+    if (open_channel(&channel, 0) == 0) {
         struct request request;
         struct if_stats_msg info = {.family = AF_UNSPEC, .filter_mask = filter_mask};
         start_request(&request, RTM_GETSTATS, NLM_F_DUMP, &info, sizeof(info));
         struct answer answer = {.indices = indices, .capacity = capacity};
-        if (send_request(fd, &request) == 0 && receive(fd, buffer, 1, &answer) == 0) {
+        if (exchange(&channel, &request, 1, &answer) == 0) {
             result->links = answer.messages;
             result->bytes = answer.bytes;
             status = 0;
         }
     }
-    free(buffer);
-    if (fd >= 0) {
-        close(fd);
-    }
+    close_channel(&channel);
     return status;
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""startup_ratio.py [--runs N] [--warmup N] [--goal RATIO] COMMAND BASELINE [PEER...]
+"""startup_ratio.py [--runs N] [--goal RATIO] COMMAND BASELINE [PEER...]
 
 Times whole processes interleaved: each round starts every command once, in
 a fresh random order, so that the machine's load, which drifts over seconds,
-weighs on all of them alike. Prints each command's median wall time and CPU
-time (user and system, from the kernel's accounting of the child), and the
-ratio of COMMAND to BASELINE (judged against --goal, at most that many times
-the baseline's wall time) and of each PEER to COMMAND. Output is discarded; a
-command that fails ends the measurement.
+weighs on all of them alike; the first 10 rounds only warm the caches.
+Prints each command's median wall time and CPU time (user and system, from
+the kernel's accounting of the child), and the ratio of COMMAND to BASELINE
+(judged against --goal, at most that many times the baseline's wall time)
+and of each PEER to COMMAND. Output is discarded; a command that fails ends
+the measurement.
 """
 import argparse
 import os
@@ -16,6 +17,8 @@ import shlex
 import statistics
 import sys
 import time
+
+WARMUP_ROUNDS = 10
 
 
 def run_once(argv, devnull):
@@ -42,7 +45,6 @@ def resolved(command):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=300)
-    parser.add_argument("--warmup", type=int, default=10)
     parser.add_argument("--goal", type=float)
     parser.add_argument("commands", nargs="+")
     options = parser.parse_args()
@@ -51,12 +53,12 @@ def main():
     commands = [resolved(command) for command in options.commands]
     samples = {index: ([], []) for index in range(len(commands))}
     with open(os.devnull, "wb") as devnull:
-        for round_number in range(options.warmup + options.runs):
+        for round_number in range(WARMUP_ROUNDS + options.runs):
             order = list(range(len(commands)))
             random.shuffle(order)
             for index in order:
                 wall, cpu = run_once(commands[index], devnull.fileno())
-                if round_number >= options.warmup:
+                if round_number >= WARMUP_ROUNDS:
                     samples[index][0].append(wall)
                     samples[index][1].append(cpu)
     medians = {index: (statistics.median(walls), statistics.median(cpus)) for index, (walls, cpus) in samples.items()}

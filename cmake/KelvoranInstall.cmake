@@ -76,7 +76,6 @@ set(KELVORAN_INVENTORY_MANUAL ${PROJECT_SOURCE_DIR}/tools/inventory/kelvoran-inv
 # Its section is the file name's extension, as man's folders expect.
 get_filename_component(manual_name ${KELVORAN_INVENTORY_MANUAL} NAME)
 string(REGEX REPLACE ".*\\." "" manual_section ${manual_name})
-set(KELVORAN_INVENTORY_MANUAL_INSTALLED ${CMAKE_INSTALL_MANDIR}/man${manual_section}/${manual_name}.gz)
 set(manual_compressed ${PROJECT_BINARY_DIR}/packaging/${manual_name}.gz)
 add_custom_command(OUTPUT ${manual_compressed}
   COMMAND sh -c "gzip -9n <\"$0\" >\"$1\"" ${KELVORAN_INVENTORY_MANUAL} ${manual_compressed}

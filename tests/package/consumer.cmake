@@ -57,9 +57,10 @@ else()
   if(HOW STREQUAL "pkg-config")
     # With hints, only the given folder is searched, so an installed copy is
     # not seen; without, pkg-config's own folders alone.
-    set(search PKG_CONFIG_PATH=)
     if(HINTS)
-      list(APPEND search PKG_CONFIG_LIBDIR=${PKG_CONFIG_LIBDIR})
+      set(search PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=${PKG_CONFIG_LIBDIR})
+    else()
+      set(search --unset=PKG_CONFIG_PATH --unset=PKG_CONFIG_LIBDIR)
     endif()
     set(pkg_config pkg-config)
     if(DEFINED PKG_CONFIG_PREFIX)

@@ -94,14 +94,8 @@ cached="$(ldconfig -p | awk -v soname="$(basename "$library")" '$1 == soname && 
 [[ -n "$cached" && "$(realpath "$cached")" == "$(realpath "$library")" ]] ||
     fail "the dynamic linker's cache does not list $library"
 
-# From the system's own folders, pkg-config gives the library alone (pkgconf
-# ends its line with a space).
-flags="$(env -u PKG_CONFIG_PATH -u PKG_CONFIG_LIBDIR pkg-config --cflags --libs kelvoran)" ||
-    fail "pkg-config finds no kelvoran"
-flags="${flags%% }"
-[[ "$flags" == "-lkelvoran" ]] || fail "pkg-config --cflags --libs kelvoran gives '$flags', not '-lkelvoran'"
-
-# A host built with no hints, both ways; it must load the installed library.
+# A host built with no hints, both ways; it must load the installed library,
+# and pkg-config, from the system's own folders, give the library alone.
 consumer() {
     cmake -DSOURCE="$consumer_source" -DWORK="$scratch/$1" -DHINTS=OFF -DHOW="$1" \
         -DPACKAGE_DIR="/usr/lib/$multiarch/cmake/Kelvoran" -DLIBRARY_DIR="/usr/lib/$multiarch" \

@@ -68,15 +68,12 @@ bool IsHidden(const std::string& blockFolder, const std::string& name) {
     if (!name.starts_with("nvme")) {
         return false;
     }
-    const std::string entry = blockFolder + "/" + name;
-    const int descriptor = ::open((entry + "/hidden").c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
+    const Descriptor hidden(::open((blockFolder + "/" + name + "/hidden").c_str(), O_RDONLY | O_CLOEXEC));
+    if (hidden.get() < 0) {
         return false;
     }
     char flag = '0';
-    const bool read = ::read(descriptor, &flag, 1) == 1;
-    ::close(descriptor);
-    return read && flag == '1';
+    return ::read(hidden.get(), &flag, 1) == 1 && flag == '1';
 }
 
 // The disks no hardware backs are those the kernel files under
@@ -99,13 +96,12 @@ std::string Refusal(const std::string& node) {
     if (::faccessat(AT_FDCWD, node.c_str(), W_OK, AT_EACCESS) != 0) {
         return std::strerror(errno);
     }
-    const int descriptor = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
+    const Descriptor drive(::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (drive.get() < 0) {
         return std::strerror(errno);
     }
     struct stat status {};
-    const bool block = ::fstat(descriptor, &status) == 0 && S_ISBLK(status.st_mode);
-    ::close(descriptor);
+    const bool block = ::fstat(drive.get(), &status) == 0 && S_ISBLK(status.st_mode);
     return block ? std::string() : "not a block device";
 }
 
