@@ -90,14 +90,17 @@ Inventory TakeInventory(const loader::Exports& exports) {
     inventory.processor = TakeProcessor(exports);
     inventory.memory = TakeMemory(exports);
 
-    inventory.diskCount = exports.GetHardDiskNum();
-    for (std::int32_t number = 0; number < inventory.diskCount; ++number) {
-        inventory.disks.push_back(TakeDisk(exports, number));
-    }
-
     inventory.adapterCount = exports.GetAdapterNum();
     for (std::int32_t position = 0; position < inventory.adapterCount; ++position) {
         inventory.adapters.push_back(TakeAdapter(exports, position));
+    }
+
+    // The drives come last: when none opened, the program looks at them
+    // again for its note, and does so fastest while the system's answers
+    // about them are still fresh.
+    inventory.diskCount = exports.GetHardDiskNum();
+    for (std::int32_t number = 0; number < inventory.diskCount; ++number) {
+        inventory.disks.push_back(TakeDisk(exports, number));
     }
     return inventory;
 }

@@ -114,8 +114,8 @@ int Run(const Options& options) {
     }
 
     Inventory inventory = TakeInventory(library.exports());
-    inventory.library = IdentifyLibrary(reinterpret_cast<loader::AnyFunction>(library.exports().GetHardDiskNum));
     ExplainMissingDrives(options, inventory);
+    inventory.library = IdentifyLibrary(reinterpret_cast<loader::AnyFunction>(library.exports().GetHardDiskNum));
     if (options.sanitize) {
         inventory = Sanitized(std::move(inventory));
     }
