@@ -1,10 +1,12 @@
 #include <charconv>
-#include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "glosses.h"
 #include "report.h"
+#include "utf8.h"
 #include "version.h"
 
 namespace kelvoran::inventory {
@@ -12,37 +14,36 @@ namespace kelvoran::inventory {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using Text = std::optional<std::string_view>;
+using Number = std::optional<std::int64_t>;
 
 constexpr int kSchemaVersion = 1;
 // The system writes this for an adapter address it does not have.
 constexpr std::string_view kNoAddress = "0.0.0.0";
 
 // The whole text must be a decimal integer; anything else is no figure.
-Json Figure(std::string_view text) {
+Number Figure(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return nullptr;
+        return std::nullopt;
     }
     return value;
 }
 
-Json TextOrNull(std::string_view text) { return text.empty() ? Json(nullptr) : Json(std::string(text)); }
+Text TextOrNull(std::string_view text) { return text.empty() ? Text() : Text(text); }
 
-Json AddressOrNull(std::string_view text) { return text == kNoAddress ? Json(nullptr) : TextOrNull(text); }
+Text AddressOrNull(std::string_view text) { return text == kNoAddress ? Text() : TextOrNull(text); }
 
-template <typename T>
-Json OptionalOrNull(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
+Text OptionalOrNull(const std::optional<std::string>& text) { return text ? Text(*text) : Text(); }
+
+Number OptionalOrNull(const std::optional<int>& value) { return value ? Number(*value) : Number(); }
 
 // Raw bytes cannot be JSON text, so they travel as upper-case hexadecimal.
-Json Hexadecimal(std::string_view bytes) {
-    if (bytes.empty()) {
-        return nullptr;
-    }
+std::string Hexadecimal(std::string_view bytes) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
+    out.reserve(bytes.size() * 2);
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         out += kDigits[byte >> 4];
@@ -51,98 +52,249 @@ Json Hexadecimal(std::string_view bytes) {
     return out;
 }
 
-// One key and its value. nlohmann's own initializer lists test every element
-// for being a key-value pair and then copy it, subtree and all; a list of
-// these is moved into place once.
-struct Field {
-    const char* key;
-    mutable Json value;
+// The document, written once for both of its readers: a sink is told each
+// member in order (key null inside arrays) and each container's end.
+template <typename Sink>
+void DescribeLibrary(Sink& sink, const LibraryIdentity& library) {
+    sink.OpenObject("library");
+    sink.Value("file", TextOrNull(library.file));
+    sink.Value("soname", OptionalOrNull(library.soname));
+    sink.Value("version", OptionalOrNull(library.version));
+    sink.Close();
+}
+
+template <typename Sink>
+void DescribeProcessor(Sink& sink, const Processor& processor) {
+    const SummaryGloss gloss = GlossSummary(processor.summaryGbk);
+    sink.OpenObject("processor");
+    sink.Value("name", TextOrNull(processor.name));
+    sink.Value("identifier", TextOrNull(processor.identifier));
+    sink.Value("vendor", TextOrNull(processor.vendor));
+    sink.Value("summary", TextOrNull(processor.summary));
+    sink.Value("summaryGbk", TextOrNull(Hexadecimal(processor.summaryGbk)));
+    sink.Value("mhz", gloss.mhz ? Number(*gloss.mhz) : Number());
+    sink.Value("coreClass", gloss.coreClass);
+    sink.Close();
+}
+
+template <typename Sink>
+void DescribeMemory(Sink& sink, const Memory& memory) {
+    sink.OpenObject("memory");
+    sink.Value("unit", Text("KiB"));
+    sink.Value("total", Figure(memory.total));
+    sink.Value("available", Figure(memory.available));
+    sink.Value("used", Figure(memory.used));
+    sink.Close();
+}
+
+template <typename Sink>
+void DescribeDisk(Sink& sink, const Disk& disk) {
+    sink.OpenObject(nullptr);
+    sink.Value("number", Number(disk.number));
+    sink.Value("identified", disk.identified);
+    sink.Value("model", TextOrNull(disk.model));
+    sink.Value("serial", TextOrNull(disk.serial));
+    sink.Close();
+}
+
+template <typename Sink>
+void DescribeAdapter(Sink& sink, const Adapter& adapter) {
+    const AdapterTypeGloss gloss = GlossAdapterType(adapter.typeGbk);
+    sink.OpenObject(nullptr);
+    sink.Value("position", Number(adapter.position));
+    sink.Value("reported", adapter.reported);
+    sink.Value("name", TextOrNull(adapter.name));
+    sink.Value("description", TextOrNull(adapter.description));
+    sink.Value("hardwareAddress", TextOrNull(adapter.hardwareAddress));
+    sink.Value("ipAddress", AddressOrNull(adapter.ipAddress));
+    sink.Value("subnetMask", AddressOrNull(adapter.subnetMask));
+    sink.Value("gateway", AddressOrNull(adapter.gateway));
+    sink.Value("type", TextOrNull(adapter.type));
+    sink.Value("typeGbk", TextOrNull(Hexadecimal(adapter.typeGbk)));
+    sink.Value("typeCode", OptionalOrNull(gloss.code));
+    sink.Value("typeName", gloss.english);
+    sink.Close();
+}
+
+template <typename Sink>
+void Describe(Sink& sink, const Inventory& inventory) {
+    sink.OpenObject(nullptr);
+    sink.Value("schemaVersion", Number(kSchemaVersion));
+    sink.Value("toolVersion", Text(ToolVersion()));
+    DescribeLibrary(sink, inventory.library);
+    sink.Value("computerName", TextOrNull(inventory.computerName));
+    sink.Value("userName", TextOrNull(inventory.userName));
+    sink.Value("ipAddress", TextOrNull(inventory.ipAddress));
+    DescribeProcessor(sink, inventory.processor);
+    DescribeMemory(sink, inventory.memory);
+    sink.Value("diskCount", Number(inventory.diskCount));
+    sink.OpenArray("disks");
+    for (const Disk& disk : inventory.disks) {
+        DescribeDisk(sink, disk);
+    }
+    sink.Close();
+    sink.Value("adapterCount", Number(inventory.adapterCount));
+    sink.OpenArray("adapters");
+    for (const Adapter& adapter : inventory.adapters) {
+        DescribeAdapter(sink, adapter);
+    }
+    sink.Close();
+    sink.Close();
+}
+
+// Builds nlohmann's document, for paths into it.
+class DocumentSink {
+public:
+    void OpenObject(const char* key) { open_.push_back(&Place(key, Json::object())); }
+    void OpenArray(const char* key) { open_.push_back(&Place(key, Json::array())); }
+    void Close() { open_.pop_back(); }
+    void Value(const char* key, Text text) { Place(key, text ? Json(ValidUtf8(*text)) : Json(nullptr)); }
+    void Value(const char* key, Number number) { Place(key, number ? Json(*number) : Json(nullptr)); }
+    void Value(const char* key, bool value) { Place(key, Json(value)); }
+
+    Json Take() { return std::move(document_); }
+
+private:
+    Json& Place(const char* key, Json value) {
+        if (open_.empty()) {
+            document_ = std::move(value);
+            return document_;
+        }
+        Json& parent = *open_.back();
+        if (key == nullptr) {
+            parent.push_back(std::move(value));
+            return parent.back();
+        }
+        return parent[key] = std::move(value);
+    }
+
+    Json document_;
+    std::vector<Json*> open_;
 };
 
-Json Object(std::initializer_list<Field> fields) {
-    Json::object_t object;
-    object.reserve(fields.size());
-    for (const Field& field : fields) {
-        object.emplace_back(field.key, std::move(field.value));
+// Writes the text straight away, laid out as nlohmann's dump with an indent
+// of two spaces lays out the same document: the tool is started once per
+// report, and building and walking a document for it cost more than all the
+// rest of the report.
+class TextSink {
+public:
+    void OpenObject(const char* key) { Open(key, '{', '}'); }
+    void OpenArray(const char* key) { Open(key, '[', ']'); }
+    void Close() {
+        const Container container = open_.back();
+        open_.pop_back();
+        if (container.members != 0) {
+            NewLine(open_.size());
+        }
+        text_ += container.closer;
     }
-    return Json(std::move(object));
-}
+    void Value(const char* key, Text text) {
+        Member(key);
+        if (text) {
+            AppendQuoted(ValidUtf8(*text));
+        } else {
+            text_ += "null";
+        }
+    }
+    void Value(const char* key, Number number) {
+        Member(key);
+        text_ += number ? std::to_string(*number) : "null";
+    }
+    void Value(const char* key, bool value) {
+        Member(key);
+        text_ += value ? "true" : "false";
+    }
 
-Json LibraryObject(const LibraryIdentity& library) {
-    return Object({{"file", TextOrNull(library.file)},
-                   {"soname", OptionalOrNull(library.soname)},
-                   {"version", OptionalOrNull(library.version)}});
-}
+    std::string Take() { return std::move(text_); }
 
-Json ProcessorObject(const Processor& processor) {
-    const SummaryGloss gloss = GlossSummary(processor.summaryGbk);
-    return Object({{"name", TextOrNull(processor.name)},
-                   {"identifier", TextOrNull(processor.identifier)},
-                   {"vendor", TextOrNull(processor.vendor)},
-                   {"summary", TextOrNull(processor.summary)},
-                   {"summaryGbk", Hexadecimal(processor.summaryGbk)},
-                   {"mhz", OptionalOrNull(gloss.mhz)},
-                   {"coreClass", OptionalOrNull(gloss.coreClass)}});
-}
+private:
+    struct Container {
+        char closer;
+        std::size_t members;
+    };
 
-Json MemoryObject(const Memory& memory) {
-    return Object({{"unit", "KiB"},
-                   {"total", Figure(memory.total)},
-                   {"available", Figure(memory.available)},
-                   {"used", Figure(memory.used)}});
-}
+    void Open(const char* key, char opener, char closer) {
+        if (!open_.empty()) {
+            Member(key);
+        }
+        text_ += opener;
+        open_.push_back({closer, 0});
+    }
 
-Json DiskObject(const Disk& disk) {
-    return Object({{"number", disk.number},
-                   {"identified", disk.identified},
-                   {"model", TextOrNull(disk.model)},
-                   {"serial", TextOrNull(disk.serial)}});
-}
+    void Member(const char* key) {
+        Container& container = open_.back();
+        if (container.members++ != 0) {
+            text_ += ',';
+        }
+        NewLine(open_.size());
+        if (key != nullptr) {
+            AppendQuoted(key);
+            text_ += ": ";
+        }
+    }
 
-Json AdapterObject(const Adapter& adapter) {
-    const AdapterTypeGloss gloss = GlossAdapterType(adapter.typeGbk);
-    return Object({{"position", adapter.position},
-                   {"reported", adapter.reported},
-                   {"name", TextOrNull(adapter.name)},
-                   {"description", TextOrNull(adapter.description)},
-                   {"hardwareAddress", TextOrNull(adapter.hardwareAddress)},
-                   {"ipAddress", AddressOrNull(adapter.ipAddress)},
-                   {"subnetMask", AddressOrNull(adapter.subnetMask)},
-                   {"gateway", AddressOrNull(adapter.gateway)},
-                   {"type", TextOrNull(adapter.type)},
-                   {"typeGbk", Hexadecimal(adapter.typeGbk)},
-                   {"typeCode", OptionalOrNull(gloss.code)},
-                   {"typeName", OptionalOrNull(gloss.english)}});
-}
+    void NewLine(std::size_t depth) {
+        text_ += '\n';
+        text_.append(depth * 2, ' ');
+    }
+
+    // JSON's escapes for the quote, the backslash and the control
+    // characters; every other character, UTF-8 included, as it is.
+    void AppendQuoted(std::string_view utf8) {
+        constexpr char kDigits[] = "0123456789abcdef";
+        text_ += '"';
+        for (const char c : utf8) {
+            switch (c) {
+            case '"':
+                text_ += "\\\"";
+                break;
+            case '\\':
+                text_ += "\\\\";
+                break;
+            case '\b':
+                text_ += "\\b";
+                break;
+            case '\f':
+                text_ += "\\f";
+                break;
+            case '\n':
+                text_ += "\\n";
+                break;
+            case '\r':
+                text_ += "\\r";
+                break;
+            case '\t':
+                text_ += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    text_ += "\\u00";
+                    text_ += kDigits[static_cast<unsigned char>(c) >> 4];
+                    text_ += kDigits[c & 0x0F];
+                } else {
+                    text_ += c;
+                }
+            }
+        }
+        text_ += '"';
+    }
+
+    std::string text_;
+    std::vector<Container> open_;
+};
 
 }  // namespace
 
 nlohmann::ordered_json InventoryDocument(const Inventory& inventory) {
-    Json disks = Json::array();
-    for (const Disk& disk : inventory.disks) {
-        disks.push_back(DiskObject(disk));
-    }
-    Json adapters = Json::array();
-    for (const Adapter& adapter : inventory.adapters) {
-        adapters.push_back(AdapterObject(adapter));
-    }
-    return Object({{"schemaVersion", kSchemaVersion},
-                   {"toolVersion", ToolVersion()},
-                   {"library", LibraryObject(inventory.library)},
-                   {"computerName", TextOrNull(inventory.computerName)},
-                   {"userName", TextOrNull(inventory.userName)},
-                   {"ipAddress", TextOrNull(inventory.ipAddress)},
-                   {"processor", ProcessorObject(inventory.processor)},
-                   {"memory", MemoryObject(inventory.memory)},
-                   {"diskCount", inventory.diskCount},
-                   {"disks", std::move(disks)},
-                   {"adapterCount", inventory.adapterCount},
-                   {"adapters", std::move(adapters)}});
+    DocumentSink sink;
+    Describe(sink, inventory);
+    return sink.Take();
 }
 
 std::string FormatJson(const Inventory& inventory) {
-    // Every text is UTF-8 already; replacing is a guard, never a throw.
-    std::string text = InventoryDocument(inventory).dump(2, ' ', false, Json::error_handler_t::replace);
+    TextSink sink;
+    Describe(sink, inventory);
+    std::string text = sink.Take();
     text += '\n';
     return text;
 }

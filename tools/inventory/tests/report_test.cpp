@@ -39,6 +39,31 @@ TEST(FormatPrometheus, MemoryGaugesAreInBytes) {
     EXPECT_EQ(text.find("kelvoran_memory_used_bytes"), std::string::npos);
 }
 
+// The text is written without building nlohmann's document, so that
+// document, dumped by nlohmann, is the measure of it.
+TEST(FormatJson, WritesWhatNlohmannWritesForTheSameDocument) {
+    Inventory full = Awkward();
+    full.library = {"libkelvoran.so.1.0.0", "libkelvoran.so.1", "1.0.0"};
+    full.ipAddress = "10.0.0.7";
+    full.processor = {"CPU \x01\x1F\x7F", "x86 Family 23", "AuthenticAMD", "2600 MHz 多核",
+                      "2600 MHz \xB6\xE0\xBA\xCB"};
+    full.memory = {"1024", "-5", "12a"};
+    full.diskCount = 2;
+    full.disks = {{0, true, "QEMU \"HARDDISK\"", "\b\f\r\t"}, {1, false, "", ""}};
+    Adapter second;
+    second.position = 1;
+    full.adapters.push_back(second);
+    full.adapterCount = 2;
+    const Inventory cases[] = {Inventory(), Awkward(), full};
+    for (const Inventory& inventory : cases) {
+        const std::string expected =
+            InventoryDocument(inventory).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::strict) + "\n";
+        EXPECT_EQ(FormatJson(inventory), expected);
+    }
+    EXPECT_NE(FormatJson(full).find("\"CPU \\u0001\\u001f\x7F\""), std::string::npos);
+    EXPECT_NE(FormatJson(Inventory()).find("\"disks\": [],"), std::string::npos);
+}
+
 TEST(FormatField, OneFactAsPlainText) {
     const Inventory inventory = Awkward();
     const struct {
