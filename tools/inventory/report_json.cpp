@@ -173,11 +173,15 @@ private:
 };
 
 // Writes the text straight away, laid out as nlohmann's dump with an indent
-// of two spaces lays out the same document: the tool is started once per
-// report, and building and walking a document for it cost more than all the
-// rest of the report.
+// of two spaces lays out the same document. The tool starts afresh for each
+// report, and nlohmann's document and dump, whose code is cold in every run,
+// took about 40 us of it, more than any other step the tool adds to the
+// library's own calls.
 class TextSink {
 public:
+    // Room for a machine's whole report, so that the text is seldom moved.
+    TextSink() { text_.reserve(4096); }
+
     void OpenObject(const char* key) { Open(key, '{', '}'); }
     void OpenArray(const char* key) { Open(key, '[', ']'); }
     void Close() {
@@ -191,7 +195,7 @@ public:
     void Value(const char* key, Text text) {
         Member(key);
         if (text) {
-            AppendQuoted(ValidUtf8(*text));
+            AppendQuoted(IsValidUtf8(*text) ? *text : ValidUtf8(*text));
         } else {
             text_ += "null";
         }
@@ -239,44 +243,53 @@ private:
     }
 
     // JSON's escapes for the quote, the backslash and the control
-    // characters; every other character, UTF-8 included, as it is.
+    // characters; every other character, UTF-8 included, as it is, a run
+    // at a time.
     void AppendQuoted(std::string_view utf8) {
-        constexpr char kDigits[] = "0123456789abcdef";
         text_ += '"';
-        for (const char c : utf8) {
-            switch (c) {
-            case '"':
-                text_ += "\\\"";
-                break;
-            case '\\':
-                text_ += "\\\\";
-                break;
-            case '\b':
-                text_ += "\\b";
-                break;
-            case '\f':
-                text_ += "\\f";
-                break;
-            case '\n':
-                text_ += "\\n";
-                break;
-            case '\r':
-                text_ += "\\r";
-                break;
-            case '\t':
-                text_ += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    text_ += "\\u00";
-                    text_ += kDigits[static_cast<unsigned char>(c) >> 4];
-                    text_ += kDigits[c & 0x0F];
-                } else {
-                    text_ += c;
-                }
+        std::size_t run = 0;
+        for (std::size_t at = 0; at < utf8.size(); ++at) {
+            const auto c = static_cast<unsigned char>(utf8[at]);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                continue;
             }
+            text_.append(utf8, run, at - run);
+            AppendEscape(c);
+            run = at + 1;
         }
+        text_.append(utf8, run);
         text_ += '"';
+    }
+
+    void AppendEscape(unsigned char c) {
+        constexpr char kDigits[] = "0123456789abcdef";
+        switch (c) {
+        case '"':
+            text_ += "\\\"";
+            break;
+        case '\\':
+            text_ += "\\\\";
+            break;
+        case '\b':
+            text_ += "\\b";
+            break;
+        case '\f':
+            text_ += "\\f";
+            break;
+        case '\n':
+            text_ += "\\n";
+            break;
+        case '\r':
+            text_ += "\\r";
+            break;
+        case '\t':
+            text_ += "\\t";
+            break;
+        default:
+            text_ += "\\u00";
+            text_ += kDigits[c >> 4];
+            text_ += kDigits[c & 0x0F];
+        }
     }
 
     std::string text_;

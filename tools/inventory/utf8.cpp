@@ -61,9 +61,14 @@ bool IsWide(char32_t code) {
 }
 
 // Where the first byte that starts no well-formed sequence is, or the size.
+// Most texts are ASCII throughout, so runs of it are passed over first.
 std::size_t WellFormedPrefix(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const std::size_t length = DecodeAt(text, at).length;
         if (length == 0) {
             break;
@@ -96,6 +101,8 @@ std::string ValidUtf8(std::string_view text) {
     }
     return out;
 }
+
+bool IsValidUtf8(std::string_view text) { return WellFormedPrefix(text) == text.size(); }
 
 std::size_t Utf8LengthAt(std::string_view text, std::size_t at) {
     const std::size_t length = DecodeAt(text, at).length;

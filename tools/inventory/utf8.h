@@ -13,6 +13,9 @@ namespace kelvoran::inventory {
 // sequences cut short) replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
+// Whether ValidUtf8 would hand the text back as it is.
+bool IsValidUtf8(std::string_view text);
+
 // Bytes of the well-formed sequence that starts at text[at], or 1 for a byte
 // that starts none.
 std::size_t Utf8LengthAt(std::string_view text, std::size_t at);
