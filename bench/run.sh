@@ -99,7 +99,7 @@ cpuinfo_scaling() {
 processes() {
     section "Whole processes"
     echo "kelvoran-inventory beside the minimal C++ host of the library, started in turn:"
-    "$python" "$bench/startup_ratio.py" --runs "${KELVORAN_BENCH_STARTUP_ROUNDS:-500}" --goal 1.05 \
+    "$python" "$bench/startup_ratio.py" --runs "${KELVORAN_BENCH_STARTUP_ROUNDS:-1000}" --goal 1.05 \
         "$inventory --json" "$host" "$empty"
     echo
     local fast=("$inventory --json" "$host" "$minimal" "$empty")

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -232,14 +233,16 @@ private:
         }
         NewLine(open_.size());
         if (key != nullptr) {
-            AppendQuoted(key);
-            text_ += ": ";
+            // The keys are the document's own names, which need no escapes.
+            text_ += '"';
+            text_ += key;
+            text_ += "\": ";
         }
     }
 
     void NewLine(std::size_t depth) {
-        text_ += '\n';
-        text_.append(depth * 2, ' ');
+        constexpr std::string_view kIndent = "\n                ";
+        text_.append(kIndent.substr(0, std::min(1 + depth * 2, kIndent.size())));
     }
 
     // JSON's escapes for the quote, the backslash and the control
