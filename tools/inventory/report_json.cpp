@@ -149,7 +149,7 @@ public:
     void OpenObject(const char* key) { open_.push_back(&Place(key, Json::object())); }
     void OpenArray(const char* key) { open_.push_back(&Place(key, Json::array())); }
     void Close() { open_.pop_back(); }
-    void Value(const char* key, Text text) { Place(key, text ? Json(ValidUtf8(*text)) : Json(nullptr)); }
+    void Value(const char* key, Text text) { Place(key, text ? Json(std::string(*text)) : Json(nullptr)); }
     void Value(const char* key, Number number) { Place(key, number ? Json(*number) : Json(nullptr)); }
     void Value(const char* key, bool value) { Place(key, Json(value)); }
 
@@ -174,7 +174,8 @@ private:
 };
 
 // Writes the text straight away, laid out as nlohmann's dump with an indent
-// of two spaces lays out the same document. The tool starts afresh for each
+// of two spaces lays out the same document, and like that dump replaces what
+// is not UTF-8. The tool starts afresh for each
 // report, and nlohmann's document and dump, whose code is cold in every run,
 // took about 40 us of it, more than any other step the tool adds to the
 // library's own calls.
@@ -241,8 +242,8 @@ private:
     }
 
     void NewLine(std::size_t depth) {
-        constexpr std::string_view kIndent = "\n                ";
-        text_.append(kIndent.substr(0, std::min(1 + depth * 2, kIndent.size())));
+        text_ += '\n';
+        text_.append(depth * 2, ' ');
     }
 
     // JSON's escapes for the quote, the backslash and the control

@@ -57,7 +57,7 @@ TEST(FormatJson, WritesWhatNlohmannWritesForTheSameDocument) {
     const Inventory cases[] = {Inventory(), Awkward(), full};
     for (const Inventory& inventory : cases) {
         const std::string expected =
-            InventoryDocument(inventory).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::strict) + "\n";
+            InventoryDocument(inventory).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
         EXPECT_EQ(FormatJson(inventory), expected);
     }
     EXPECT_NE(FormatJson(full).find("\"CPU \\u0001\\u001f\x7F\""), std::string::npos);
