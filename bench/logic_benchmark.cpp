@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
-#include "disk/identify_text.h"
 #include "double/scripted_system.h"
-#include "identity/host_address.h"
-#include "machine/processor_record.h"
-#include "network/adapter_record.h"
+#include "records/disk/disk_record.h"
+#include "records/disk/identify_text.h"
+#include "records/identity/host_address.h"
+#include "records/machine/processor_record.h"
+#include "records/network/adapter_record.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran {
 namespace {
@@ -78,41 +78,45 @@ void OnScriptedMachine(benchmark::State& state, Call call) {
 }
 
 void DiskRecordLogic(benchmark::State& state) {
-    OnScriptedMachine(state, [](System& system) {
+    OnScriptedMachine(state, [](testing::ScriptedSystem& system) {
         DiskRecord record{};
         record.driveNumber = 2;
-        GetHardDiskInfo(system, record);
+        GetHardDiskInfo(testing::WindowsOn(system).self(), record);
         benchmark::DoNotOptimize(record);
     });
 }
 BENCHMARK(DiskRecordLogic);
 
 void DriveCountLogic(benchmark::State& state) {
-    OnScriptedMachine(state, [](System& system) { benchmark::DoNotOptimize(GetHardDiskNum(system)); });
+    OnScriptedMachine(state, [](testing::ScriptedSystem& system) {
+        benchmark::DoNotOptimize(GetHardDiskNum(testing::WindowsOn(system).self()));
+    });
 }
 BENCHMARK(DriveCountLogic);
 
 void AdapterRecordLogic(benchmark::State& state) {
-    OnScriptedMachine(state, [](System& system) {
+    OnScriptedMachine(state, [](testing::ScriptedSystem& system) {
         AdapterRecord record{};
         record.position = 7;
-        GetAdapterInfo(system, record);
+        GetAdapterInfo(testing::WindowsOn(system).self(), record);
         benchmark::DoNotOptimize(record);
     });
 }
 BENCHMARK(AdapterRecordLogic);
 
 void ProcessorRecordLogic(benchmark::State& state) {
-    OnScriptedMachine(state, [](System& system) {
+    OnScriptedMachine(state, [](testing::ScriptedSystem& system) {
         ProcessorBuffer buffer{};
-        GetCPUInfo(system, buffer);
+        GetCPUInfo(testing::WindowsOn(system).self(), buffer);
         benchmark::DoNotOptimize(buffer);
     });
 }
 BENCHMARK(ProcessorRecordLogic);
 
 void HostAddressLogic(benchmark::State& state) {
-    OnScriptedMachine(state, [](System& system) { benchmark::DoNotOptimize(GetIP(system)); });
+    OnScriptedMachine(state, [](testing::ScriptedSystem& system) {
+        benchmark::DoNotOptimize(GetIP(testing::WindowsOn(system).self()));
+    });
 }
 BENCHMARK(HostAddressLogic);
 

@@ -3,28 +3,28 @@
 // answers the call (under src/linux), one call a line:
 //
 //   export            logic                        seam call             answered in
-//   GetHardDiskNum    disk/drive_path.cpp          CreateFileA           drives/operations.cpp
+//   GetHardDiskNum    windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
 //                                                  CloseHandle           drives/operations.cpp
-//   GetHardDiskInfo   disk/disk_record.cpp         CreateFileA           drives/operations.cpp
+//   GetHardDiskInfo   windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
 //                                                  DeviceIoControl       drives/operations.cpp
 //                                                  CloseHandle           drives/operations.cpp
-//   GetAdapterNum     network/adapter_list.cpp     GetAdaptersInfo       network/adapter_tables.cpp
+//   GetAdapterNum     windows/facts/adapters.cpp   GetAdaptersInfo       network/adapter_tables.cpp
 //                                                  GlobalAlloc           host_system.cpp
 //                                                  GlobalFree            host_system.cpp
-//   GetAdapterInfo    network/adapter_record.cpp   GetAdaptersInfo       network/adapter_tables.cpp
+//   GetAdapterInfo    windows/facts/adapters.cpp  GetAdaptersInfo       network/adapter_tables.cpp
 //                                                  GlobalAlloc           host_system.cpp
 //                                                  inet_addr             sockets/library.cpp
 //                                                  inet_ntoa             sockets/library.cpp
 //                                                  GlobalFree            host_system.cpp
-//   GetCPUInfo        machine/processor_record.cpp RegOpenKeyA           processor/key.cpp
+//   GetCPUInfo        windows/facts/processor.cpp  RegOpenKeyA           processor/key.cpp
 //                                                  RegQueryValueExA      processor/key.cpp
 //                                                  RegOpenKeyExA         processor/key.cpp
 //                                                  RegCloseKey           processor/key.cpp
 //                                                  GetSystemInfo         processor/processor_values.cpp
-//   GetMemoryInfo     machine/memory_figures.cpp   GlobalMemoryStatusEx  memory/memory_status.cpp
-//   GetHostName       identity/names.cpp           GetComputerNameA      names/host_and_user.cpp
-//   GetCurUserName    identity/names.cpp           GetUserNameA          names/host_and_user.cpp
-//   GetIP             identity/host_address.cpp    GetComputerNameA      names/host_and_user.cpp
+//   GetMemoryInfo     windows/facts/memory.cpp     GlobalMemoryStatusEx  memory/memory_status.cpp
+//   GetHostName       windows/facts/identity.cpp   GetComputerNameA      names/host_and_user.cpp
+//   GetCurUserName    windows/facts/identity.cpp   GetUserNameA          names/host_and_user.cpp
+//   GetIP             windows/facts/identity.cpp   GetComputerNameA      names/host_and_user.cpp
 //                                                  WSAStartup            sockets/library.cpp
 //                                                  gethostbyname         sockets/library.cpp
 //                                                  inet_ntoa             sockets/library.cpp
@@ -42,14 +42,17 @@
 #include <memory>
 
 #include "drives/operations.h"
-#include "machine/processor_key.h"
 #include "memory/memory_status.h"
 #include "names/copy.h"
 #include "names/host_and_user.h"
 #include "network/adapter_tables.h"
 #include "processor/processor_values.h"
+#include "windows/facts/processor_key.h"
 
 namespace kelvoran {
+
+// The Windows answers this layer gives back are shaped by the Windows layer's constants.
+using namespace windows_layer;
 
 HostSystem::HostSystem() : drives_(driveKernel_) {}
 

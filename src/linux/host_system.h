@@ -18,22 +18,19 @@
 #include <set>
 
 #include "drives/operations.h"
-#include "frame/system.h"
 #include "network/adapter_tables.h"
 #include "processor/key.h"
 #include "sockets/library.h"
+#include "windows/api/windows_api.h"
 
 namespace kelvoran {
 
-class HostSystem final : public System {
+class HostSystem final : public windows_layer::WindowsApi {
 public:
     HostSystem();
     // The same on the disks a test stands in for.
     explicit HostSystem(linux_layer::DriveKernel& drives);
     ~HostSystem() override;
-
-    // The exports hand a temporary layer to their logic for one call.
-    System& self() { return *this; }
 
     HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
                        DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) override;

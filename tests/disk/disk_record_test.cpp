@@ -12,13 +12,15 @@
 #include <thread>
 #include <vector>
 
-#include "disk/disk_record.h"
 #include "double/scripted_system.h"
+#include "records/disk/disk_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::FieldSpan;
 using testing::Guarded;
@@ -73,7 +75,7 @@ std::vector<BYTE> ExpectedIdentifyBlock(BYTE command) {
 TEST(HardDiskInfoMessages, OpenVersionIdentifyCloseOnOneHandle) {
     ScriptedSystem system(MachineWithDrive(3, DriveAnswering(IdentifyWith("SN", "MODEL"))));
     DiskRecordUnderTest record(3);
-    GetHardDiskInfo(system, record.record());
+    GetHardDiskInfo(WindowsOn(system).self(), record.record());
 
     ASSERT_EQ(system.operations(),
               (std::vector<std::string>{"CreateFileA", "DeviceIoControl", "DeviceIoControl", "CloseHandle"}));
@@ -118,7 +120,7 @@ TEST_P(IdentifyCommandTest, DeviceMapBitFourChoosesThePacketCommand) {
     const CommandCase& c = GetParam();
     ScriptedSystem system(MachineWithDrive(c.driveNumber, DriveAnswering(IdentifyWith("S", "M"), c.deviceMap)));
     DiskRecordUnderTest record(c.driveNumber);
-    GetHardDiskInfo(system, record.record());
+    GetHardDiskInfo(WindowsOn(system).self(), record.record());
 
     ASSERT_EQ(system.ioControls().size(), 2u);
     EXPECT_EQ(system.ioControls()[1].input, ExpectedIdentifyBlock(c.command));
@@ -175,7 +177,7 @@ TEST_P(DiskRecordTest, WritesBothTextsAndNothingElse) {
     const RecordCase& c = GetParam();
     ScriptedSystem system(MachineWithDrive(6, DriveAnswering(c.identify)));
     DiskRecordUnderTest record(6);
-    GetHardDiskInfo(system, record.record());
+    GetHardDiskInfo(WindowsOn(system).self(), record.record());
 
     record.ExpectChangedOnlyWithin({kModelField, kSerialField});
     EXPECT_EQ(record.record().driveNumber, 6);
@@ -233,7 +235,7 @@ TEST_P(IdentifyAnswerHeaderTest, StatusBytesAndByteCountDoNotStopTheTexts) {
     drive.identifyBytesReturned = c.bytesReturned;
     ScriptedSystem system(MachineWithDrive(0, drive));
     DiskRecordUnderTest record(0);
-    GetHardDiskInfo(system, record.record());
+    GetHardDiskInfo(WindowsOn(system).self(), record.record());
 
     EXPECT_EQ(record.Text(kSerialField), "SERIAL");
     EXPECT_EQ(record.Text(kModelField), "MODEL");
@@ -268,7 +270,7 @@ TEST_P(DiskRecordFailureTest, LeavesTheRecordUntouchedAndTheDriveClosed) {
     const FailureCase& c = GetParam();
     ScriptedSystem system(MachineWithDrive(2, c.drive));
     DiskRecordUnderTest record(2);
-    GetHardDiskInfo(system, record.record());
+    GetHardDiskInfo(WindowsOn(system).self(), record.record());
 
     record.ExpectUntouched();
     EXPECT_EQ(system.operations(), c.operations);
@@ -315,7 +317,7 @@ TEST_P(DiskRecordNumberTest, OpensWhicheverDriveTheRecordNames) {
     }
     ScriptedSystem system(std::move(machine));
     DiskRecordUnderTest record(c.asked);
-    GetHardDiskInfo(system, record.record());
+    GetHardDiskInfo(WindowsOn(system).self(), record.record());
 
     ASSERT_FALSE(system.callsOf("CreateFileA").empty());
     EXPECT_EQ(system.callsOf("CreateFileA").front().rfind("\"" + std::string(c.path) + "\"", 0), 0u)
@@ -378,7 +380,7 @@ TEST(DiskRecordConcurrency, SimultaneousCallsGetTheirOwnRecords) {
                 DiskRecord record;
                 std::memset(&record, 0xEE, sizeof(record));
                 record.driveNumber = t;
-                GetHardDiskInfo(*systems[t], record);
+                GetHardDiskInfo(WindowsOn(*systems[t]).self(), record);
                 if (serial != record.serial || model != record.model) {
                     ++wrong[t];
                 }

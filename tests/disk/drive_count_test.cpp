@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
+#include "records/disk/disk_record.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::Machine;
 using testing::ScriptedDrive;
@@ -94,13 +97,13 @@ class HardDiskNumTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(HardDiskNumTest, CountsTheDriveNumbersThatOpen) {
     ScriptedSystem system(MachineWith(GetParam()));
-    EXPECT_EQ(GetHardDiskNum(system), GetParam().expected);
+    EXPECT_EQ(GetHardDiskNum(WindowsOn(system).self()), GetParam().expected);
     EXPECT_TRUE(system.held().empty());
 }
 
 TEST_P(HardDiskNumTest, TriesNumbersZeroToNineteenInOrderClosingEachAtOnce) {
     ScriptedSystem system(MachineWith(GetParam()));
-    GetHardDiskNum(system);
+    GetHardDiskNum(WindowsOn(system).self());
 
     std::vector<std::string> expected;
     for (std::int32_t n = 0; n < 20; ++n) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/identify_text.h"
+#include "records/disk/identify_text.h"
 
 namespace kelvoran {
 namespace {

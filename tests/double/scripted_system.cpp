@@ -1,7 +1,7 @@
 #include "double/scripted_system.h"
 
 #include "double/failure_report.h"
-#include "machine/processor_key.h"
+#include "windows/facts/processor_key.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -23,9 +23,14 @@
 #include <thread>
 #include <vector>
 
-#include "frame/system.h"
+#include "windows/api/windows_api.h"
+#include "windows/facts/windows_facts.h"
 
 namespace kelvoran::testing {
+
+// The double stands in for the Windows calls; the Windows layer's names are
+// the ones its tests speak of.
+using namespace windows_layer;
 
 // 512 bytes of ATA identify data, as the drive returns them.
 using IdentifyBlock = std::array<std::uint8_t, 512>;
@@ -208,7 +213,7 @@ struct IoControl {
     bool overlapped = false;
 };
 
-class ScriptedSystem final : public System {
+class ScriptedSystem final : public windows_layer::WindowsApi {
 public:
     explicit ScriptedSystem(Machine machine = {});
     // Plays a machine that other instances may play too, without a copy:
@@ -313,5 +318,9 @@ private:
     // their address while other threads are added.
     std::map<std::thread::id, ThreadAnswers> answers_;
 };
+
+// The Windows layer's facts over the double, for one call of a record's
+// logic: GetCPUInfo(WindowsOn(system).self(), buffer).
+inline WindowsFacts WindowsOn(ScriptedSystem& system) { return WindowsFacts(system); }
 
 }  // namespace kelvoran::testing

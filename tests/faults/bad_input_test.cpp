@@ -17,17 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
-#include "machine/memory_figures.h"
-#include "machine/processor_record.h"
-#include "network/adapter_record.h"
+#include "records/disk/disk_record.h"
+#include "records/machine/memory_figures.h"
+#include "records/machine/processor_record.h"
+#include "records/network/adapter_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::FieldSpan;
 using testing::Guarded;
@@ -137,7 +139,7 @@ TEST_P(DriveNumbers, OpenTheirOwnPathAndFillOnlyWhenThatDriveAnswers) {
         std::vector<std::string> opened;
 
         RunOnBoth(guarded, DrivesAcrossTheRange(), [&](ScriptedSystem& system, DiskRecord& record) {
-            GetHardDiskInfo(system, record);
+            GetHardDiskInfo(WindowsOn(system).self(), record);
             opened = system.callsOf("CreateFileA");
         });
 
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(AcrossTheRange, DriveNumbers, ::testing::ValuesIn(kNumb
 
 TEST(DriveCountAcrossTheRange, OnlyZeroToNineteenAreCounted) {
     ScriptedSystem system(DrivesAcrossTheRange());
-    EXPECT_EQ(GetHardDiskNum(system), 2);  // 0 and 19; not 20, kMax or the negative ones
+    EXPECT_EQ(GetHardDiskNum(WindowsOn(system).self()), 2);  // 0 and 19; not 20, kMax or the negative ones
 }
 
 // -------------------------------------------------------------- adapters
@@ -218,8 +220,9 @@ TEST_P(AdapterPositions, FillFromTheAdapterAtThatPositionOrLeaveTheRecord) {
             FillWithOldBytes(guarded, seed);
             guarded.record().position = position;
 
-            RunOnBoth(guarded, AdaptersNumbering(count),
-                      [](ScriptedSystem& system, AdapterRecord& record) { GetAdapterInfo(system, record); });
+            RunOnBoth(guarded, AdaptersNumbering(count), [](ScriptedSystem& system, AdapterRecord& record) {
+                GetAdapterInfo(WindowsOn(system).self(), record);
+            });
 
             const std::optional<int> answering = AnsweringAdapter(count, position);
             ExpectWrittenOnly(guarded, answering ? AdapterFields(*answering) : std::vector<Written>{});
@@ -255,8 +258,9 @@ TEST_P(OldBytesInProcessorBuffer, WrittenTextsEndInsideTheirFields) {
         Guarded<ProcessorBuffer> guarded;
         FillWithOldBytes(guarded, seed);
 
-        RunOnBoth(guarded, machine,
-                  [](ScriptedSystem& system, ProcessorBuffer& buffer) { GetCPUInfo(system, buffer); });
+        RunOnBoth(guarded, machine, [](ScriptedSystem& system, ProcessorBuffer& buffer) {
+            GetCPUInfo(WindowsOn(system).self(), buffer);
+        });
 
         ExpectWrittenOnly(guarded, GetParam().written);
         const void* nul = std::memchr(guarded.bytes(), '\0', 50);
@@ -291,8 +295,9 @@ TEST(OldBytesInMemoryBuffer, EveryFigureEndsInsideItsField) {
         Guarded<MemoryBuffer> guarded;
         FillWithOldBytes(guarded, seed);
 
-        RunOnBoth(guarded, machine,
-                  [](ScriptedSystem& system, MemoryBuffer& buffer) { GetMemoryInfo(system, buffer); });
+        RunOnBoth(guarded, machine, [](ScriptedSystem& system, MemoryBuffer& buffer) {
+            GetMemoryInfo(WindowsOn(system).self(), buffer);
+        });
 
         ExpectWrittenOnly(guarded, {{FieldSpan{0, 32}, "18014398509481983"},
                                     {FieldSpan{32, 32}, "0"},

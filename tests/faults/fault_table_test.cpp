@@ -11,20 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_record.h"
 #include "double/scripted_system.h"
-#include "identity/host_address.h"
-#include "identity/names.h"
-#include "machine/memory_figures.h"
-#include "machine/processor_record.h"
-#include "network/adapter_list.h"
-#include "network/adapter_record.h"
+#include "records/disk/disk_record.h"
+#include "records/identity/host_address.h"
+#include "records/identity/names.h"
+#include "records/machine/memory_figures.h"
+#include "records/machine/processor_record.h"
+#include "records/network/adapter_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
 #include "two_adapters.h"
+#include "windows/facts/adapters.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::DwordValue;
 using testing::FieldSpan;
@@ -107,7 +109,7 @@ TEST_P(DiskFaults, LeaveTheStatedRecordAndCloseTheDrive) {
     guarded.record().driveNumber = 0;
     guarded.Snapshot();
 
-    GetHardDiskInfo(system, guarded.record());
+    GetHardDiskInfo(WindowsOn(system).self(), guarded.record());
 
     ExpectLeft(guarded, GetParam().left);
     ExpectAllReleased(system);
@@ -180,7 +182,7 @@ TEST_P(AdapterFaults, CountAndRecordAsStatedAndTheBlockFreed) {
     GetParam().script(machine);
     {
         ScriptedSystem system(machine);
-        EXPECT_EQ(GetAdapterNum(system), GetParam().count);
+        EXPECT_EQ(GetAdapterNum(WindowsOn(system).self()), GetParam().count);
         ExpectAllReleased(system);
     }
     ScriptedSystem system(std::move(machine));
@@ -188,7 +190,7 @@ TEST_P(AdapterFaults, CountAndRecordAsStatedAndTheBlockFreed) {
     guarded.record().position = 1;
     guarded.Snapshot();
 
-    GetAdapterInfo(system, guarded.record());
+    GetAdapterInfo(WindowsOn(system).self(), guarded.record());
 
     ExpectLeft(guarded, GetParam().left);
     ExpectAllReleased(system);
@@ -235,7 +237,7 @@ TEST_P(ProcessorFaults, StopWithTheStatedFieldsAndCloseEveryKey) {
     ScriptedSystem system(std::move(machine));
     Guarded<ProcessorBuffer> guarded;
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     ExpectLeft(guarded, GetParam().left);
     ExpectAllReleased(system);
@@ -311,7 +313,7 @@ TEST_P(MemoryFaults, LeaveTheStatedFigures) {
     ScriptedSystem system(std::move(machine));
     Guarded<MemoryBuffer> guarded;
 
-    GetMemoryInfo(system, guarded.record());
+    GetMemoryInfo(WindowsOn(system).self(), guarded.record());
 
     ExpectLeft(guarded, GetParam().left);
     ExpectAllReleased(system);
@@ -339,14 +341,14 @@ struct TextFault {
 
 void PrintTo(const TextFault& row, std::ostream* out) { *out << row.name; }
 
-std::string Ask(System& system, Text text) {
+std::string Ask(ScriptedSystem& system, Text text) {
     switch (text) {
     case Text::kHostName:
-        return GetHostName(system);
+        return GetHostName(WindowsOn(system).self());
     case Text::kUserName:
-        return GetCurUserName(system);
+        return GetCurUserName(WindowsOn(system).self());
     case Text::kAddress:
-        return GetIP(system);
+        return GetIP(WindowsOn(system).self());
     }
     return "<unknown text>";
 }

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "machine/processor_record.h"
+#include "records/machine/processor_record.h"
+#include "windows/facts/processor_key.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::Machine;
 using testing::ScriptedSystem;

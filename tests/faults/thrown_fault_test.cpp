@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
-#include "frame/boundary.h"
-#include "identity/host_address.h"
-#include "identity/names.h"
-#include "machine/memory_figures.h"
-#include "machine/processor_record.h"
-#include "network/adapter_list.h"
-#include "network/adapter_record.h"
+#include "exports/boundary.h"
+#include "records/disk/disk_record.h"
+#include "records/identity/host_address.h"
+#include "records/identity/names.h"
+#include "records/machine/memory_figures.h"
+#include "records/machine/processor_record.h"
+#include "records/network/adapter_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
 #include "two_adapters.h"
+#include "windows/facts/adapters.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran {
 namespace {
@@ -57,7 +57,7 @@ std::string HeldLines(const ScriptedSystem& system) {
 // throwing, for n = 1, 2, ... until a call completes without reaching n.
 // `check` is told whether the call met the throw. Returns how many calls
 // threw: the operations the export meets that can throw.
-std::size_t WalkThrowingCalls(const std::function<void(System&)>& call, const std::function<void(bool)>& check) {
+std::size_t WalkThrowingCalls(const std::function<void(Facts&)>& call, const std::function<void(bool)>& check) {
     std::size_t thrown = 0;
     for (std::size_t n = 1;; ++n) {
         SCOPED_TRACE("operation " + std::to_string(n) + " throws");
@@ -67,7 +67,7 @@ std::size_t WalkThrowingCalls(const std::function<void(System&)>& call, const st
         bool threw = false;
         {
             ScriptedSystem system(std::move(machine));
-            call(system);
+            call(WindowsOn(system).self());
             reached = system.calls().size() >= n;
             threw = system.threw();
             EXPECT_TRUE(system.held().empty()) << "still held:" << HeldLines(system);
@@ -101,17 +101,17 @@ void ExpectPartOfTheAnswer(const Guarded<Record>& guarded, const Guarded<Record>
 // record; the full answer, taken without any throw, is what each field may
 // hold after a throw.
 template <typename Record>
-void WalkRecordExport(void (*logic)(System&, Record&), void (*prepare)(Record&), const std::vector<FieldSpan>& fields,
+void WalkRecordExport(void (*logic)(Facts&, Record&), void (*prepare)(Record&), const std::vector<FieldSpan>& fields,
                       std::size_t throwingPoints) {
     Guarded<Record> full;
     prepare(full.record());
     full.Snapshot();
     {
         ScriptedSystem system(AnsweringMachine());
-        logic(system, full.record());
+        logic(WindowsOn(system).self(), full.record());
     }
     const std::size_t thrown = WalkThrowingCalls(
-        [&](System& system) {
+        [&](Facts& system) {
             Guarded<Record> guarded;
             prepare(guarded.record());
             guarded.Snapshot();
@@ -151,14 +151,14 @@ TEST(ThrownFaults, RecordExportsStopAtTheBoundaryWithTheRecordAsFarAsWritten) {
 
 struct CountExport {
     const char* name;
-    std::int32_t (*logic)(System&);
+    std::int32_t (*logic)(Facts&);
     std::int32_t full;
     std::size_t throwingPoints;
 };
 
 struct TextExport {
     const char* name;
-    std::string (*logic)(System&);
+    std::string (*logic)(Facts&);
     std::string full;
     std::size_t throwingPoints;
 };
@@ -171,7 +171,7 @@ TEST(ThrownFaults, CountsAreZeroUntilTheCallCompletes) {
         SCOPED_TRACE(e.name);
         std::int32_t result = -1;
         const std::size_t thrown =
-            WalkThrowingCalls([&](System& system) { result = AtBoundary([&] { return e.logic(system); }); },
+            WalkThrowingCalls([&](Facts& system) { result = AtBoundary([&] { return e.logic(system); }); },
                               [&](bool threw) { EXPECT_EQ(result, threw ? 0 : e.full); });
         EXPECT_EQ(thrown, e.throwingPoints);
     }
@@ -186,7 +186,7 @@ TEST(ThrownFaults, TextsAreEmptyUntilTheCallCompletes) {
         SCOPED_TRACE(e.name);
         std::string result = "<not called>";
         const std::size_t thrown =
-            WalkThrowingCalls([&](System& system) { result = AtBoundary([&] { return e.logic(system); }); },
+            WalkThrowingCalls([&](Facts& system) { result = AtBoundary([&] { return e.logic(system); }); },
                               [&](bool threw) { EXPECT_EQ(result, threw ? "" : e.full); });
         EXPECT_EQ(thrown, e.throwingPoints);
     }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/text_field.h"
+#include "records/text_field.h"
 
 namespace kelvoran {
 namespace {

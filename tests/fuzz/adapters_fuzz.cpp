@@ -13,9 +13,9 @@
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
-#include "network/adapter_list.h"
-#include "network/adapter_record.h"
 #include "record_check.h"
+#include "records/network/adapter_record.h"
+#include "windows/facts/adapters.h"
 
 namespace kelvoran::fuzzing {
 namespace {
@@ -143,7 +143,7 @@ void CheckAdapterRecord(const SharedMachine& shared, const std::uint8_t (&prefil
         HostRecord<AdapterRecord> host(layout, prefill);
         {
             ScriptedSystem system(shared);
-            GetAdapterInfo(system, host.record());
+            GetAdapterInfo(WindowsOn(system).self(), host.record());
         }  // the double aborts here on a heap block still held
         Require(host.record().position == position, "the position changed");
         host.RequireWrittenOnlyWithin(
@@ -182,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     kelvoran::testing::ScriptedSystem system(shared);
     const std::int32_t expected = ListReads(machine) ? static_cast<std::int32_t>(machine.adapters.size()) : 0;
-    Require(kelvoran::GetAdapterNum(system) == expected, "the adapter count is not the list's length");
+    Require(kelvoran::GetAdapterNum(WindowsOn(system).self()) == expected,
+            "the adapter count is not the list's length");
     return 0;
 }

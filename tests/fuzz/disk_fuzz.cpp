@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
 #include "record_check.h"
+#include "records/disk/disk_record.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran::fuzzing {
 namespace {
@@ -104,7 +104,7 @@ void CheckDiskRecord(const SharedMachine& shared, const std::uint8_t (&prefill)[
         HostRecord<DiskRecord> host(layout, prefill);
         {
             ScriptedSystem system(shared);
-            GetHardDiskInfo(system, host.record());
+            GetHardDiskInfo(WindowsOn(system).self(), host.record());
         }  // the double aborts here on a handle still open
         Require(host.record().driveNumber == number, "the drive number changed");
         host.RequireWrittenOnlyWithin({kModel, kSerial});
@@ -136,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckDiskRecord(shared, prefill, number);
 
     kelvoran::testing::ScriptedSystem system(shared);
-    Require(kelvoran::GetHardDiskNum(system) == CountedDrives(machine), "the drive count is not the openable drives");
+    Require(kelvoran::GetHardDiskNum(WindowsOn(system).self()) == CountedDrives(machine),
+            "the drive count is not the openable drives");
     return 0;
 }

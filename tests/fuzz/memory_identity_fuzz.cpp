@@ -9,10 +9,10 @@
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
-#include "identity/host_address.h"
-#include "identity/names.h"
-#include "machine/memory_figures.h"
 #include "record_check.h"
+#include "records/identity/host_address.h"
+#include "records/identity/names.h"
+#include "records/machine/memory_figures.h"
 
 namespace kelvoran::fuzzing {
 namespace {
@@ -84,7 +84,7 @@ void CheckMemoryBuffer(const SharedMachine& shared, const std::uint8_t (&prefill
         HostRecord<MemoryBuffer> host(layout, prefill);
         {
             ScriptedSystem system(shared);
-            GetMemoryInfo(system, host.record());
+            GetMemoryInfo(WindowsOn(system).self(), host.record());
         }
         host.RequireWrittenOnlyWithin({kMemoryFields[0], kMemoryFields[1], kMemoryFields[2]});
         if (machine.memoryStatusFails) {
@@ -123,9 +123,9 @@ bool IsDottedQuad(const std::string& text) {
 void CheckIdentity(const SharedMachine& shared) {
     const Machine& machine = *shared;
     ScriptedSystem system(shared);
-    CheckName(machine.computerName, GetHostName(system));
-    CheckName(machine.userName, GetCurUserName(system));
-    const std::string address = GetIP(system);
+    CheckName(machine.computerName, GetHostName(WindowsOn(system).self()));
+    CheckName(machine.userName, GetCurUserName(WindowsOn(system).self()));
+    const std::string address = GetIP(WindowsOn(system).self());
     Require(address.empty() || IsDottedQuad(address), "the address is not dotted");
     Require(address.empty() || !machine.socketStartupFails, "an address without the socket library");
 }

@@ -10,8 +10,8 @@
 
 #include "double/scripted_system.h"
 #include "fuzz_bytes.h"
-#include "machine/processor_record.h"
 #include "record_check.h"
+#include "records/machine/processor_record.h"
 
 namespace kelvoran::fuzzing {
 namespace {
@@ -25,7 +25,7 @@ using testing::SharedMachine;
 constexpr std::size_t kLongestValue = 300;
 constexpr const char* kValueNames[] = {"ProcessorNameString", "~MHz", "Identifier", "VendorIdentifier"};
 
-constexpr FieldSpan kNameRead{offsetof(ProcessorBuffer, name), kProcessorNameLimit};
+constexpr FieldSpan kNameRead{offsetof(ProcessorBuffer, name), kProcessorNameBytes};
 constexpr FieldSpan kIdentifier{offsetof(ProcessorBuffer, identifier), sizeof(ProcessorBuffer::identifier)};
 constexpr FieldSpan kVendor{offsetof(ProcessorBuffer, vendor), sizeof(ProcessorBuffer::vendor)};
 constexpr FieldSpan kSummary{offsetof(ProcessorBuffer, summary), sizeof(ProcessorBuffer::summary)};
@@ -94,7 +94,7 @@ void CheckProcessorBuffer(const SharedMachine& shared, const std::uint8_t (&pref
         HostRecord<ProcessorBuffer> host(layout, prefill);
         {
             ScriptedSystem system(shared);
-            GetCPUInfo(system, host.record());
+            GetCPUInfo(WindowsOn(system).self(), host.record());
         }  // the double aborts here on a key still open
         // The name is read no further than its limit, so the rest of its
         // field stays as the host had it.

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "identity/host_address.h"
+#include "records/identity/host_address.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::Machine;
 using testing::ScriptedSystem;
@@ -41,7 +43,7 @@ TEST_P(HostAddressTest, ReturnsTheFirstAddressOfTheComputerNameOrEmpty) {
     machine.socketStartupFails = c.startupFails;
     ScriptedSystem system(machine);
 
-    EXPECT_EQ(GetIP(system), c.expected);
+    EXPECT_EQ(GetIP(WindowsOn(system).self()), c.expected);
 
     EXPECT_EQ(system.operations(), c.operations);
     EXPECT_EQ(system.callsOf("WSAStartup"), Strings{"0x202"});

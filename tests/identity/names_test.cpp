@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "identity/names.h"
+#include "records/identity/names.h"
 
 namespace kelvoran {
 namespace {
@@ -20,7 +20,7 @@ using testing::ScriptedSystem;
 struct NameSource {
     const char* name;
     std::optional<std::string> Machine::*stored;
-    std::string (*read)(System&);
+    std::string (*read)(Facts&);
     const char* operation;
 };
 
@@ -44,7 +44,7 @@ TEST_P(NamesTest, ReturnsTheNameAsTheSystemGivesItOrEmpty) {
     machine.*source.stored = c.stored;
     ScriptedSystem system(machine);
 
-    EXPECT_EQ(source.read(system), c.expected);
+    EXPECT_EQ(source.read(WindowsOn(system).self()), c.expected);
     EXPECT_EQ(system.callsOf(source.operation), std::vector<std::string>{"size=256"});
 }
 
@@ -62,9 +62,9 @@ class NamesRepeatTest : public ::testing::TestWithParam<NameSource> {};
 
 TEST_P(NamesRepeatTest, TwoCallsReturnEqualNames) {
     ScriptedSystem system;
-    const std::string first = GetParam().read(system);
+    const std::string first = GetParam().read(WindowsOn(system).self());
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(GetParam().read(system), first);
+    EXPECT_EQ(GetParam().read(WindowsOn(system).self()), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NamesRepeatTest, ::testing::Values(kComputerName, kUserName),

@@ -19,7 +19,7 @@
 #include "host_system.h"
 #include "kelvoran/kelvoran.h"
 #include "kelvoran/loader.h"
-#include "machine/processor_record.h"
+#include "records/machine/processor_record.h"
 #include "support/expected_summary.h"
 
 namespace kelvoran {
@@ -215,7 +215,7 @@ TEST_F(CrossCheck, ProcessorMatchesCpuinfoAndGetconf) {
     ProcessorBuffer buffer{};
     library.exports().GetCPUInfo(&buffer);
 
-    ASSERT_LT(modelName->size() + 1, kProcessorNameLimit) << "a longer name stops the record after it";
+    ASSERT_LT(modelName->size() + 1, kProcessorNameBytes) << "a longer name stops the record after it";
     EXPECT_EQ(std::string(buffer.name), *modelName);
     EXPECT_EQ(std::string(buffer.vendor), *vendor);
     const std::string family = " Family " + CpuInfoField("cpu family").value_or("?") + " Model " +

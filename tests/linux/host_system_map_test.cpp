@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
-#include "identity/host_address.h"
-#include "identity/names.h"
 #include "kelvoran/export_list.h"
-#include "machine/memory_figures.h"
-#include "machine/processor_record.h"
-#include "network/adapter_list.h"
-#include "network/adapter_record.h"
+#include "records/disk/disk_record.h"
+#include "records/identity/host_address.h"
+#include "records/identity/names.h"
+#include "records/machine/memory_figures.h"
+#include "records/machine/processor_record.h"
+#include "records/network/adapter_record.h"
+#include "windows/facts/adapters.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran {
 namespace {
@@ -84,33 +84,33 @@ testing::Machine MachineWhereEveryStepSucceeds() {
 }
 
 // Each export's logic, run as the export runs it.
-const std::map<std::string, std::function<void(System&)>> kExportLogic = {
-    {"GetHardDiskNum", [](System& s) { GetHardDiskNum(s); }},
+const std::map<std::string, std::function<void(windows_layer::WindowsApi&)>> kExportLogic = {
+    {"GetHardDiskNum", [](windows_layer::WindowsApi& s) { GetHardDiskNum(windows_layer::WindowsFacts(s).self()); }},
     {"GetHardDiskInfo",
-     [](System& s) {
+     [](windows_layer::WindowsApi& s) {
          DiskRecord record{};
-         GetHardDiskInfo(s, record);
+         GetHardDiskInfo(windows_layer::WindowsFacts(s).self(), record);
      }},
-    {"GetAdapterNum", [](System& s) { GetAdapterNum(s); }},
+    {"GetAdapterNum", [](windows_layer::WindowsApi& s) { GetAdapterNum(windows_layer::WindowsFacts(s).self()); }},
     {"GetAdapterInfo",
-     [](System& s) {
+     [](windows_layer::WindowsApi& s) {
          AdapterRecord record{};
          record.position = 1;
-         GetAdapterInfo(s, record);
+         GetAdapterInfo(windows_layer::WindowsFacts(s).self(), record);
      }},
     {"GetCPUInfo",
-     [](System& s) {
+     [](windows_layer::WindowsApi& s) {
          ProcessorBuffer buffer{};
-         GetCPUInfo(s, buffer);
+         GetCPUInfo(windows_layer::WindowsFacts(s).self(), buffer);
      }},
     {"GetMemoryInfo",
-     [](System& s) {
+     [](windows_layer::WindowsApi& s) {
          MemoryBuffer buffer{};
-         GetMemoryInfo(s, buffer);
+         GetMemoryInfo(windows_layer::WindowsFacts(s).self(), buffer);
      }},
-    {"GetHostName", [](System& s) { GetHostName(s); }},
-    {"GetCurUserName", [](System& s) { GetCurUserName(s); }},
-    {"GetIP", [](System& s) { GetIP(s); }},
+    {"GetHostName", [](windows_layer::WindowsApi& s) { GetHostName(windows_layer::WindowsFacts(s).self()); }},
+    {"GetCurUserName", [](windows_layer::WindowsApi& s) { GetCurUserName(windows_layer::WindowsFacts(s).self()); }},
+    {"GetIP", [](windows_layer::WindowsApi& s) { GetIP(windows_layer::WindowsFacts(s).self()); }},
 };
 
 class HostSystemMap : public ::testing::Test {

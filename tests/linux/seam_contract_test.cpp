@@ -32,7 +32,7 @@ testing::Machine ScriptedMachine() {
 
 struct SeamUnderTest {
     const char* name;
-    std::function<std::unique_ptr<System>()> make;
+    std::function<std::unique_ptr<windows_layer::WindowsApi>()> make;
 };
 
 void PrintTo(const SeamUnderTest& seam, std::ostream* out) { *out << seam.name; }
@@ -41,7 +41,7 @@ class SeamContract : public ::testing::TestWithParam<SeamUnderTest> {
 protected:
     void SetUp() override { system = GetParam().make(); }
     void TearDown() override { system.reset(); }  // the double checks here that all was released
-    std::unique_ptr<System> system;
+    std::unique_ptr<windows_layer::WindowsApi> system;
 };
 
 TEST_P(SeamContract, AdapterListNegotiatesItsSize) {

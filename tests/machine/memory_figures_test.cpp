@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "machine/memory_figures.h"
+#include "records/machine/memory_figures.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::FieldSpan;
 using testing::Guarded;
@@ -45,7 +47,7 @@ TEST_P(MemoryFiguresTest, WritesTotalAvailableAndUsedInKiB) {
     Guarded<MemoryBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetMemoryInfo(system, guarded.record());
+    GetMemoryInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kTotal), c.total);
     EXPECT_EQ(guarded.Text(kAvailable), c.available);
@@ -73,7 +75,7 @@ TEST(MemoryFigures, FailedStatusLeavesTheBufferUntouched) {
     Guarded<MemoryBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetMemoryInfo(system, guarded.record());
+    GetMemoryInfo(WindowsOn(system).self(), guarded.record());
 
     guarded.ExpectUntouched();
 }

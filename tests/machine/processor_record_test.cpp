@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "frame/owned.h"
-#include "machine/processor_record.h"
+#include "records/machine/processor_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
+#include "windows/api/owned.h"
+#include "windows/facts/processor.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using namespace std::string_literals;
 using testing::DwordValue;
@@ -103,7 +106,7 @@ TEST_P(ProcessorStepTest, StopsAtTheFailedStepAndClosesKeyBThenKeyA) {
     Guarded<ProcessorBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     ExpectReached(guarded, c.reached);
     const std::string keyA = KeyQueriedFor(system, "ProcessorNameString");
@@ -170,7 +173,7 @@ TEST(ProcessorRecord, FillsAllFourFieldsWhenEveryReadSucceeds) {
     Guarded<ProcessorBuffer> guarded;
     ScriptedSystem system;  // four processors at 1995 MHz
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kName), kStoredName);
     EXPECT_EQ(guarded.Text(kIdentifier), kStoredIdentifier);
@@ -212,7 +215,7 @@ TEST_P(VendorWidthTest, AVendorUpToTheFieldIsReadWholeAndOneByteMoreStopsTheCall
     Guarded<ProcessorBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kIdentifier), kStoredIdentifier);
     if (c.readWhole) {
@@ -253,7 +256,7 @@ TEST(ProcessorRecord, ReadsTheNameThroughKeyAAndTheOtherValuesThroughKeyB) {
     Guarded<ProcessorBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kName), "name via A");
     EXPECT_EQ(guarded.Text(kIdentifier), "identifier via B");
@@ -277,7 +280,7 @@ TEST_P(ProcessorNameTest, ReadsTheNameTerminatedWithinItsFirstFiftyBytes) {
     Guarded<ProcessorBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kName), GetParam().read);
     EXPECT_EQ(guarded.Text(kSummary), "1995"s + kDualCore) << "the call goes on after the name";
@@ -313,7 +316,7 @@ TEST_P(ProcessorSummaryTest, WritesTheRowForTheProcessorCount) {
     Guarded<ProcessorBuffer> guarded;
     ScriptedSystem system(machine);
 
-    GetCPUInfo(system, guarded.record());
+    GetCPUInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kSummary), GetParam().summary);
 }

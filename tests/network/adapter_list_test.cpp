@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "network/adapter_list.h"
+#include "records/network/adapter_record.h"
+#include "windows/facts/adapters.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::Machine;
 using testing::ScriptedAdapter;
@@ -47,7 +50,7 @@ TEST_P(AdapterCountTest, CountsTheListAndReleasesItsBlockOnce) {
     machine.allocationFails = c.allocationFails;
     ScriptedSystem system(machine);
 
-    EXPECT_EQ(GetAdapterNum(system), c.expected);
+    EXPECT_EQ(GetAdapterNum(WindowsOn(system).self()), c.expected);
     EXPECT_EQ(system.callsOf("GlobalFree"), Strings{c.freed});
 }
 
@@ -61,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, AdapterCountTest,
 
 TEST(AdapterList, AsksForTheSizeThenReadsIntoAZeroFilledBlockOfThatSize) {
     ScriptedSystem system(MachineWithAdapters(3));
-    EXPECT_EQ(GetAdapterNum(system), 3);
+    EXPECT_EQ(GetAdapterNum(WindowsOn(system).self()), 3);
 
     const std::string needed = std::to_string(3 * sizeof(IP_ADAPTER_INFO));
     EXPECT_EQ(system.operations(), (Strings{"GetAdaptersInfo", "GlobalAlloc", "GetAdaptersInfo", "GlobalFree"}));

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "double/scripted_system.h"
-#include "network/adapter_record.h"
+#include "records/network/adapter_record.h"
 #include "support/guarded_record.h"
 #include "support/record_layout.h"
 
 namespace kelvoran {
 namespace {
+
+using namespace windows_layer;
 
 using testing::FieldSpan;
 using testing::Guarded;
@@ -56,7 +58,7 @@ void FillFrom(const ScriptedAdapter& adapter, Guarded<AdapterRecord>& guarded) {
     guarded.record().position = 0;
     guarded.Snapshot();
     ScriptedSystem system(MachineWith(adapter));
-    GetAdapterInfo(system, guarded.record());
+    GetAdapterInfo(WindowsOn(system).self(), guarded.record());
 }
 
 TEST(AdapterRecord, FillsEveryOutFieldAtItsOffset) {
@@ -108,7 +110,7 @@ TEST_P(AdapterListEntryTest, OnlyTheFirstAddressAndGatewayAreReported) {
     guarded.Snapshot();
     ScriptedSystem system(machine);
 
-    GetAdapterInfo(system, guarded.record());
+    GetAdapterInfo(WindowsOn(system).self(), guarded.record());
 
     EXPECT_EQ(guarded.Text(kIpAddress), c.firstAddress);
     EXPECT_EQ(guarded.Text(kSubnetMask), "255.255.255.0");
@@ -145,7 +147,7 @@ TEST_P(AdapterPositionTest, FillsFromTheAdapterAtThePositionOrLeavesTheRecord) {
     guarded.Snapshot();
     {
         ScriptedSystem system(machine);
-        GetAdapterInfo(system, guarded.record());
+        GetAdapterInfo(WindowsOn(system).self(), guarded.record());
         EXPECT_EQ(system.callsOf("GlobalFree").size(), 1u) << "the list's block is released exactly once";
     }
 

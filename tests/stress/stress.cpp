@@ -19,16 +19,16 @@
 #include <thread>
 #include <vector>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
-#include "identity/host_address.h"
-#include "identity/names.h"
 #include "kelvoran/kelvoran.h"
-#include "machine/memory_figures.h"
-#include "machine/processor_record.h"
-#include "network/adapter_list.h"
-#include "network/adapter_record.h"
+#include "records/disk/disk_record.h"
+#include "records/identity/host_address.h"
+#include "records/identity/names.h"
+#include "records/machine/memory_figures.h"
+#include "records/machine/processor_record.h"
+#include "records/network/adapter_record.h"
+#include "windows/facts/adapters.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran {
 namespace {
@@ -270,15 +270,15 @@ Machine RichMachine() {
 
 Exports ScriptedExports(ScriptedSystem& system) {
     return Exports{
-        [&](AdapterRecord& r) { kelvoran::GetAdapterInfo(system, r); },
-        [&] { return kelvoran::GetAdapterNum(system); },
-        [&](ProcessorBuffer& b) { kelvoran::GetCPUInfo(system, b); },
-        [&](DiskRecord& r) { kelvoran::GetHardDiskInfo(system, r); },
-        [&] { return kelvoran::GetHardDiskNum(system); },
-        [&](MemoryBuffer& b) { kelvoran::GetMemoryInfo(system, b); },
-        [&] { return kelvoran::GetCurUserName(system); },
-        [&] { return kelvoran::GetHostName(system); },
-        [&] { return kelvoran::GetIP(system); },
+        [&](AdapterRecord& r) { kelvoran::GetAdapterInfo(WindowsOn(system).self(), r); },
+        [&] { return kelvoran::GetAdapterNum(WindowsOn(system).self()); },
+        [&](ProcessorBuffer& b) { kelvoran::GetCPUInfo(WindowsOn(system).self(), b); },
+        [&](DiskRecord& r) { kelvoran::GetHardDiskInfo(WindowsOn(system).self(), r); },
+        [&] { return kelvoran::GetHardDiskNum(WindowsOn(system).self()); },
+        [&](MemoryBuffer& b) { kelvoran::GetMemoryInfo(WindowsOn(system).self(), b); },
+        [&] { return kelvoran::GetCurUserName(WindowsOn(system).self()); },
+        [&] { return kelvoran::GetHostName(WindowsOn(system).self()); },
+        [&] { return kelvoran::GetIP(WindowsOn(system).self()); },
     };
 }
 

@@ -5,6 +5,9 @@
 
 namespace kelvoran::linux_layer {
 
+// The Windows answers this layer gives back are shaped by the Windows layer's constants.
+using namespace windows_layer;
+
 namespace {
 
 constexpr BYTE kSmartVersion = 1;

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "disk/identify_layout.h"
 #include "drives/commands.h"
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
+#include "windows/facts/smart_layout.h"
 
 namespace kelvoran::linux_layer {
 

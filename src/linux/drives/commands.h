@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "disk/identify_layout.h"
+#include "windows/facts/smart_layout.h"
 
 namespace kelvoran::linux_layer {
 

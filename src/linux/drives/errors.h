@@ -3,7 +3,7 @@
 // Windows header.
 #pragma once
 
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

@@ -4,11 +4,14 @@
 #include <span>
 #include <string>
 
-#include "disk/identify_layout.h"
 #include "drives/identity.h"
 #include "drives/list.h"
+#include "windows/facts/smart_layout.h"
 
 namespace kelvoran::linux_layer {
+
+// The Windows answers this layer gives back are shaped by the Windows layer's constants.
+using namespace windows_layer;
 
 namespace {
 

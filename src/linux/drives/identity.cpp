@@ -1,7 +1,7 @@
 #include "drives/identity.h"
 
-#include "disk/identify_layout.h"
 #include "drives/ascii.h"
+#include "windows/facts/smart_layout.h"
 
 namespace kelvoran::linux_layer {
 

@@ -14,7 +14,7 @@
 #include "drives/commands.h"
 #include "drives/list.h"
 #include "drives/scsi.h"
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

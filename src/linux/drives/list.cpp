@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "disk/drive_path.h"
 #include "drives/ascii.h"
 #include "drives/order.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran::linux_layer {
+
+// The Windows answers this layer gives back are shaped by the Windows layer's constants.
+using namespace windows_layer;
 
 namespace {
 

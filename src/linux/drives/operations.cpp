@@ -1,11 +1,14 @@
 #include "drives/operations.h"
 
-#include "disk/identify_layout.h"
 #include "drives/answers.h"
 #include "drives/handles.h"
 #include "drives/list.h"
+#include "windows/facts/smart_layout.h"
 
 namespace kelvoran::linux_layer {
+
+// The Windows answers this layer gives back are shaped by the Windows layer's constants.
+using namespace windows_layer;
 
 CallDrives::~CallDrives() {
     for (const auto& [fd, drive] : held_) {

@@ -12,7 +12,7 @@
 
 #include "drives/identify.h"
 #include "drives/kernel.h"
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

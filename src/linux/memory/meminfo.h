@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

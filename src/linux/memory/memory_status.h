@@ -1,7 +1,7 @@
 // The machine's memory figures, read from /proc/meminfo.
 #pragma once
 
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/win32_types.h"
 #include "network/netlink.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

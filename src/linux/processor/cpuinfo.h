@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

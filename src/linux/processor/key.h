@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

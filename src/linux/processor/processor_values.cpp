@@ -10,11 +10,14 @@
 #include <string_view>
 #include <utility>
 
-#include "machine/processor_key.h"
 #include "processor/cpuinfo.h"
 #include "text_file.h"
+#include "windows/facts/processor_key.h"
 
 namespace kelvoran::linux_layer {
+
+// The Windows answers this layer gives back are shaped by the Windows layer's constants.
+using namespace windows_layer;
 
 namespace {
 

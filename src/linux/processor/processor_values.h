@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "frame/win32_types.h"
 #include "processor/key.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dotted_address.h"
-#include "frame/win32_types.h"
+#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "disk/identify_text.h"
 #include "drives/commands.h"
 #include "reading_request_checks.h"
+#include "records/disk/identify_text.h"
 
 namespace kelvoran::linux_layer {
 namespace {

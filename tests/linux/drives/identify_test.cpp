@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk_record.h"
-#include "disk/drive_path.h"
 #include "double/scripted_system.h"
 #include "drives/identify.h"
 #include "drives/operations.h"
 #include "fake_kernel.h"
 #include "host_system.h"
+#include "records/disk/disk_record.h"
+#include "windows/facts/drives.h"
 
 namespace kelvoran::linux_layer {
 namespace {
@@ -45,7 +45,7 @@ Texts ReadDisk(DriveKernel& kernel, std::int32_t number) {
     record.driveNumber = number;
     std::memcpy(record.model, kUntouched, sizeof(kUntouched));
     std::memcpy(record.serial, kUntouched, sizeof(kUntouched));
-    GetHardDiskInfo(host, record);
+    GetHardDiskInfo(windows_layer::WindowsFacts(host).self(), record);
     return {record.model, record.serial};
 }
 
@@ -166,23 +166,23 @@ TEST(IdentifyDrive, SendsPacketIdentifyOnlyToAtaDrives) {
                                               nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(drive, INVALID_HANDLE_VALUE) << path;
         SENDCMDINPARAMS command{};
-        command.irDriveRegs.bCommandReg = kIdentifyPacketDevice;
-        std::uint8_t answer[kIdentifyAnswerBytes];
+        command.irDriveRegs.bCommandReg = windows_layer::kIdentifyPacketDevice;
+        std::uint8_t answer[windows_layer::kIdentifyAnswerBytes];
         DWORD returned = 0;
-        EXPECT_FALSE(host.DeviceIoControl(drive, SMART_RCV_DRIVE_DATA, &command, kSmartCommandBytes, answer,
-                                          sizeof(answer), &returned, nullptr))
+        EXPECT_FALSE(host.DeviceIoControl(drive, SMART_RCV_DRIVE_DATA, &command, windows_layer::kSmartCommandBytes,
+                                          answer, sizeof(answer), &returned, nullptr))
             << path;
         EXPECT_TRUE(host.CloseHandle(drive));
     }
     // nvme0n1, sda, vda in kernel order: only sda is sent the command.
-    EXPECT_EQ(kernel.ataCommands, std::vector<std::uint8_t>{kIdentifyPacketDevice});
+    EXPECT_EQ(kernel.ataCommands, std::vector<std::uint8_t>{windows_layer::kIdentifyPacketDevice});
 }
 
 // The count lists the disks once and opens each once, identifying none.
 TEST(CallDrives, ACountListsOnceAndOnlyOpens) {
     FakeKernel kernel({AtaDisk("sda", "S", "M"), ScsiDisk("sdb", "X"), SysfsDisk("vda", {{"serial", "V\n"}})});
     HostSystem host(kernel);
-    EXPECT_EQ(GetHardDiskNum(host), 3);
+    EXPECT_EQ(GetHardDiskNum(windows_layer::WindowsFacts(host).self()), 3);
     EXPECT_EQ(kernel.listings, 1);
     EXPECT_EQ(kernel.opens, 3);
     EXPECT_EQ(kernel.exchanges, 0);

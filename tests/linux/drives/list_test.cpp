@@ -11,13 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "disk/identify_text.h"
 #include "drives/identify.h"
 #include "drives/kernel.h"
 #include "drives/list.h"
 #include "drives/operations.h"
 #include "drives/order.h"
 #include "drives/sysfs.h"
+#include "records/disk/identify_text.h"
 
 namespace kelvoran::linux_layer {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "disk/identify_text.h"
 #include "drives/identity.h"
 #include "drives/scsi.h"
 #include "fake_kernel.h"
 #include "reading_request_checks.h"
+#include "records/disk/identify_text.h"
 
 namespace kelvoran::linux_layer {
 namespace {
