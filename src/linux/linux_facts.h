@@ -1,0 +1,48 @@
+// The facts answered on Linux. Each export, the facts it asks, and the file
+// under src/linux that answers each:
+//
+//   export            fact             answered in
+//   GetHardDiskNum    DriveOpens       host_system.cpp
+//   GetHardDiskInfo   IdentifyDrive    host_system.cpp
+//   GetAdapterNum     AdapterCount     host_system.cpp
+//   GetAdapterInfo    Adapter          host_system.cpp
+//   GetCPUInfo        Processor        host_system.cpp
+//   GetMemoryInfo     Memory           host_system.cpp
+//   GetHostName       ComputerName     host_system.cpp
+//   GetCurUserName    UserName         host_system.cpp
+//   GetIP             HostAddress      host_system.cpp
+//
+// The exports make one instance for each call, on the caller's thread, and
+// drop it when the call returns: what a call reads (a listing that serves
+// several questions) lives in that instance, so every export stays safe to
+// run on several threads at once and nothing is left between calls.
+#pragma once
+
+#include "facts/facts.h"
+#include "host_system.h"
+#include "windows/facts/windows_facts.h"
+
+namespace kelvoran::linux_layer {
+
+class LinuxFacts final : public Facts {
+public:
+    LinuxFacts() = default;
+    // The same on the disks a test stands in for.
+    explicit LinuxFacts(DriveKernel& drives) : system_(drives) {}
+
+    bool DriveOpens(std::int32_t number) override;
+    kelvoran::DriveIdentity IdentifyDrive(std::int32_t number) override;
+    std::int32_t AdapterCount() override;
+    std::optional<kelvoran::AdapterFacts> Adapter(std::int32_t position) override;
+    ProcessorFacts Processor() override;
+    MemoryFacts Memory() override;
+    std::optional<std::string> ComputerName() override;
+    std::optional<std::string> UserName() override;
+    std::optional<std::string> HostAddress() override;
+
+private:
+    HostSystem system_;
+    windows_layer::WindowsFacts windows_{system_};
+};
+
+}  // namespace kelvoran::linux_layer
