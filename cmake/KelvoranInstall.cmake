@@ -51,7 +51,9 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/KelvoranConfig.cmake
 install(TARGETS kelvoran-inventory RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  # A component of its own, so that the zip holds one README beside the
+  # folders of its architectures.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT readme)
   return()
 endif()
 

@@ -5,8 +5,17 @@ find_program(KELVORAN_WINE wine REQUIRED)
 find_program(KELVORAN_WINEBOOT wineboot REQUIRED)
 find_program(KELVORAN_WINESERVER wineserver REQUIRED)
 
+# The prefix is a Windows of the tree's own architecture: a 32-bit one for
+# the x86 tree, as an older host has, and a 64-bit one, which also runs
+# 32-bit programs, for the x64 tree. Wine would otherwise make a 64-bit
+# prefix wherever wine64 is installed.
 set(KELVORAN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-set(KELVORAN_WINE_ENV WINEPREFIX=${KELVORAN_WINEPREFIX} WINEDEBUG=-all)
+if(KELVORAN_WINDOWS_ARCH STREQUAL "x64")
+  set(KELVORAN_WINEARCH win64)
+else()
+  set(KELVORAN_WINEARCH win32)
+endif()
+set(KELVORAN_WINE_ENV WINEPREFIX=${KELVORAN_WINEPREFIX} WINEARCH=${KELVORAN_WINEARCH} WINEDEBUG=-all)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${KELVORAN_WINE_ENV} ${KELVORAN_WINE})
 
 # Creating the prefix takes several seconds; doing it once, with its output

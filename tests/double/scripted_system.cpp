@@ -25,6 +25,12 @@ std::string Hex(std::uintptr_t value) {
 
 std::string Hex(const void* pointer) { return Hex(reinterpret_cast<std::uintptr_t>(pointer)); }
 
+// The root key by its name: its value is a sign-extended 32-bit constant,
+// so its digits differ between 32-bit and 64-bit builds.
+std::string KeyName(std::uintptr_t key) {
+    return key == reinterpret_cast<std::uintptr_t>(HKEY_LOCAL_MACHINE) ? "HKEY_LOCAL_MACHINE" : Hex(key);
+}
+
 bool SameKeyPath(const char* a, const char* b) {
     // Registry paths compare without regard to case.
     if (a == nullptr || b == nullptr) {
@@ -200,9 +206,9 @@ std::string Arguments(const LoggedCall& call, const std::string& text) {
     case Operation::GlobalFree:
         return v[0] == 0 ? "null" : "block";
     case Operation::RegOpenKeyA:
-        return Hex(v[0]) + " " + quoted;
+        return KeyName(v[0]) + " " + quoted;
     case Operation::RegOpenKeyExA:
-        return Hex(v[0]) + " " + quoted + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
+        return KeyName(v[0]) + " " + quoted + " options=" + Decimal(v[1]) + " access=" + Hex(v[2]);
     case Operation::RegQueryValueExA:
         return Hex(v[0]) + " " + quoted + " size=" + (v[1] != 0 ? Decimal(v[2]) : "null") +
                (v[3] != 0 ? " type-slot" : " no-type-slot");

@@ -12,5 +12,6 @@ extern "C" __declspec(dllexport) int GetAdapterNum() {
 
 extern "C" __declspec(dllexport) int GetBiosInfo() { return 0; }
 
-// __stdcall decorates the name with its argument bytes: "GetIP@4".
+// On x86 __stdcall decorates the name with its argument bytes, "GetIP@4";
+// x64 has one convention and leaves it "GetIP".
 extern "C" __declspec(dllexport) int __stdcall GetIP(int value) { return value; }

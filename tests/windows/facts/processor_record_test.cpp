@@ -182,9 +182,11 @@ TEST(ProcessorRecord, FillsAllFourFieldsWhenEveryReadSucceeds) {
     guarded.ExpectChangedOnlyWithin({kNameWritable, kIdentifier, kVendor, kSummary});
 
     ASSERT_FALSE(system.callsOf("RegOpenKeyA").empty());
-    EXPECT_EQ(system.callsOf("RegOpenKeyA")[0], "0x80000002 \"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\"");
-    EXPECT_EQ(system.callsOf("RegOpenKeyExA"),
-              Strings{"0x80000002 \"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\" options=0 access=0x20019"});
+    EXPECT_EQ(system.callsOf("RegOpenKeyA")[0],
+              "HKEY_LOCAL_MACHINE \"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\"");
+    EXPECT_EQ(
+        system.callsOf("RegOpenKeyExA"),
+        Strings{"HKEY_LOCAL_MACHINE \"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\" options=0 access=0x20019"});
     const Strings queries = system.callsOf("RegQueryValueExA");
     ASSERT_FALSE(queries.empty());
     EXPECT_NE(queries[0].find("\"ProcessorNameString\" size=50"), std::string::npos) << queries[0];

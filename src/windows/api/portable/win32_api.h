@@ -227,14 +227,23 @@ struct hostent {
     char** h_addr_list;
 };
 
+// 64-bit Windows orders the limits and the vendor pointer before the texts.
 struct WSADATA {
     WORD wVersion;
     WORD wHighVersion;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    unsigned short iMaxSockets;
+    unsigned short iMaxUdpDg;
+    char* lpVendorInfo;
+    char szDescription[257];
+    char szSystemStatus[129];
+#else
     char szDescription[257];
     char szSystemStatus[129];
     unsigned short iMaxSockets;
     unsigned short iMaxUdpDg;
     char* lpVendorInfo;
+#endif
 };
 using LPWSADATA = WSADATA*;
 
