@@ -12,15 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "processor/processor_values.h"
+#include "processor/processor_facts.h"
 
 namespace {
 
-using kelvoran::linux_layer::KeyValue;
 using kelvoran::linux_layer::ProcessorSources;
-using kelvoran::linux_layer::ReadProcessorValues;
+using kelvoran::linux_layer::ReadProcessorFacts;
 
 std::string FixtureText(const char* folder) {
     std::ifstream file(std::string(KELVORAN_CPU_FIXTURES) + "/" + folder + "/cpuinfo");
@@ -82,9 +80,7 @@ void ReadValues(benchmark::State& state, std::string (*make)(int)) {
     const std::string cpufreq = file.cpufreqPrefix();
     const ProcessorSources sources{cpuinfo.c_str(), cpufreq.c_str()};
     for (auto _ : state) {
-        std::vector<KeyValue> values;
-        benchmark::DoNotOptimize(ReadProcessorValues(sources, values));
-        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(ReadProcessorFacts(sources));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -16,25 +16,12 @@
 //                                                  inet_addr             sockets/library.cpp
 //                                                  inet_ntoa             sockets/library.cpp
 //                                                  GlobalFree            host_system.cpp
-//   GetCPUInfo        windows/facts/processor.cpp  RegOpenKeyA           processor/key.cpp
-//                                                  RegQueryValueExA      processor/key.cpp
-//                                                  RegOpenKeyExA         processor/key.cpp
-//                                                  RegCloseKey           processor/key.cpp
-//                                                  GetSystemInfo         processor/processor_values.cpp
-//   GetMemoryInfo     windows/facts/memory.cpp     GlobalMemoryStatusEx  memory/memory_status.cpp
-//   GetHostName       windows/facts/identity.cpp   GetComputerNameA      names/host_and_user.cpp
-//   GetCurUserName    windows/facts/identity.cpp   GetUserNameA          names/host_and_user.cpp
-//   GetIP             windows/facts/identity.cpp   GetComputerNameA      names/host_and_user.cpp
-//                                                  WSAStartup            sockets/library.cpp
-//                                                  gethostbyname         sockets/library.cpp
-//                                                  inet_ntoa             sockets/library.cpp
-//                                                  WSACleanup            sockets/library.cpp
 //
-// Behind those files: the drive commands are sent in drives/device.cpp, the
-// processor key's values are read in processor/processor_values.cpp, the
-// name service is asked in sockets/lookup.cpp, and each reader's pure
-// parsers sit beside it in its folder. A test compares the table with the
-// calls the test double logs for each export.
+// The exports the table leaves out are answered by the Linux layer's facts
+// without these calls (the map at the top of linux_facts.h). Behind those
+// files: the drive commands are sent in drives/device.cpp, and each
+// reader's pure parsers sit beside it in its folder. A test compares the
+// table with the calls the test double logs for each export.
 #include "host_system.h"
 
 #include <cstdlib>
@@ -42,12 +29,7 @@
 #include <memory>
 
 #include "drives/operations.h"
-#include "memory/memory_status.h"
-#include "names/copy.h"
-#include "names/host_and_user.h"
 #include "network/adapter_tables.h"
-#include "processor/processor_values.h"
-#include "windows/facts/processor_key.h"
 
 namespace kelvoran {
 
@@ -120,51 +102,6 @@ HGLOBAL HostSystem::GlobalFree(HGLOBAL block) {
     std::free(block);
     return nullptr;
 }
-
-// Made on the first registry call: most exports never ask for the key.
-linux_layer::ReadOnlyKey& HostSystem::processorKey() {
-    if (!processorKey_) {
-        processorKey_.emplace(kProcessorKeyPath, [](std::vector<linux_layer::KeyValue>& values) {
-            return linux_layer::ReadProcessorValues({}, values);
-        });
-    }
-    return *processorKey_;
-}
-
-LONG HostSystem::RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
-    return processorKey().Open(key, subKey, MAXIMUM_ALLOWED, result);
-}
-
-LONG HostSystem::RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
-    return processorKey().Open(key, subKey, desired, result);
-}
-
-LONG HostSystem::RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                  LPDWORD dataSize) {
-    return processorKey().Query(key, valueName, reserved, type, data, dataSize);
-}
-
-LONG HostSystem::RegCloseKey(HKEY key) { return processorKey().Close(key); }
-
-void HostSystem::GetSystemInfo(LPSYSTEM_INFO info) { linux_layer::FillSystemInfo(*info); }
-
-BOOL HostSystem::GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
-    return linux_layer::ReadMemoryStatus(linux_layer::kMemInfoPath, status);
-}
-
-BOOL HostSystem::GetComputerNameA(LPSTR buffer, LPDWORD size) {
-    return linux_layer::CopyComputerName(linux_layer::KernelHostName(), buffer, size);
-}
-
-BOOL HostSystem::GetUserNameA(LPSTR buffer, LPDWORD size) {
-    return linux_layer::CopyUserName(linux_layer::EffectiveUserName(), buffer, size);
-}
-
-int HostSystem::WSAStartup(WORD versionRequested, LPWSADATA data) { return sockets_.Startup(versionRequested, data); }
-
-int HostSystem::WSACleanup() { return sockets_.Cleanup(); }
-
-hostent* HostSystem::gethostbyname(const char* name) { return sockets_.LookUp(name); }
 
 ULONG HostSystem::inet_addr(const char* text) { return linux_layer::ParseDottedAddress(text); }
 

@@ -4,8 +4,7 @@
 //
 // The exports make one instance for each call, on the caller's thread, and
 // drop it when the call returns. What Windows keeps for a thread or a
-// process (the gethostbyname answer, the inet_ntoa text, the socket
-// start-up count, open drives and registry keys, heap blocks) lives in that
+// process (the inet_ntoa text, open drives, heap blocks) lives in that
 // instance: every export stays safe to run on several threads at once, and
 // nothing is left behind between calls. Each source is read at most once in
 // a call, when first asked for: the block device listing serves every drive
@@ -14,12 +13,10 @@
 // query and the read.
 #pragma once
 
-#include <optional>
 #include <set>
 
 #include "drives/operations.h"
 #include "network/adapter_tables.h"
-#include "processor/key.h"
 #include "sockets/library.h"
 #include "windows/api/windows_api.h"
 
@@ -40,28 +37,27 @@ public:
     ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) override;
     HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) override;
     HGLOBAL GlobalFree(HGLOBAL block) override;
-    LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) override;
-    LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) override;
-    LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                          LPDWORD dataSize) override;
-    LONG RegCloseKey(HKEY key) override;
-    void GetSystemInfo(LPSYSTEM_INFO info) override;
-    BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) override;
-    BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) override;
-    BOOL GetUserNameA(LPSTR buffer, LPDWORD size) override;
-    int WSAStartup(WORD versionRequested, LPWSADATA data) override;
-    int WSACleanup() override;
-    hostent* gethostbyname(const char* name) override;
     ULONG inet_addr(const char* text) override;
     char* inet_ntoa(in_addr address) override;
 
-private:
-    linux_layer::ReadOnlyKey& processorKey();
+    // The processor, memory, names and host address are facts the Linux
+    // layer answers itself; no call of its makes these, and they refuse.
+    LONG RegOpenKeyA(HKEY, LPCSTR, PHKEY) override { return ERROR_FILE_NOT_FOUND; }
+    LONG RegOpenKeyExA(HKEY, LPCSTR, DWORD, REGSAM, PHKEY) override { return ERROR_FILE_NOT_FOUND; }
+    LONG RegQueryValueExA(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) override { return ERROR_INVALID_HANDLE; }
+    LONG RegCloseKey(HKEY) override { return ERROR_INVALID_HANDLE; }
+    void GetSystemInfo(LPSYSTEM_INFO) override {}
+    BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX) override { return FALSE; }
+    BOOL GetComputerNameA(LPSTR, LPDWORD) override { return FALSE; }
+    BOOL GetUserNameA(LPSTR, LPDWORD) override { return FALSE; }
+    int WSAStartup(WORD, LPWSADATA) override { return WSASYSNOTREADY; }
+    int WSACleanup() override { return SOCKET_ERROR; }
+    hostent* gethostbyname(const char*) override { return nullptr; }
 
+private:
     linux_layer::LinuxDriveKernel driveKernel_;
     linux_layer::CallDrives drives_;
     linux_layer::CallAdapters adapters_;
-    std::optional<linux_layer::ReadOnlyKey> processorKey_;
     linux_layer::SocketLibrary sockets_;
     std::set<void*> blocks_;
 };

@@ -1,5 +1,10 @@
 #include "linux_facts.h"
 
+#include "memory/meminfo.h"
+#include "names/host_and_user.h"
+#include "processor/processor_facts.h"
+#include "sockets/host_address.h"
+
 namespace kelvoran::linux_layer {
 
 bool LinuxFacts::DriveOpens(std::int32_t number) { return windows_.DriveOpens(number); }
@@ -10,14 +15,14 @@ std::int32_t LinuxFacts::AdapterCount() { return windows_.AdapterCount(); }
 
 std::optional<kelvoran::AdapterFacts> LinuxFacts::Adapter(std::int32_t position) { return windows_.Adapter(position); }
 
-ProcessorFacts LinuxFacts::Processor() { return windows_.Processor(); }
+ProcessorFacts LinuxFacts::Processor() { return ReadProcessorFacts(); }
 
-MemoryFacts LinuxFacts::Memory() { return windows_.Memory(); }
+MemoryFacts LinuxFacts::Memory() { return ReadMemoryFacts(); }
 
-std::optional<std::string> LinuxFacts::ComputerName() { return windows_.ComputerName(); }
+std::optional<std::string> LinuxFacts::ComputerName() { return KernelHostName(); }
 
-std::optional<std::string> LinuxFacts::UserName() { return windows_.UserName(); }
+std::optional<std::string> LinuxFacts::UserName() { return EffectiveUserName(); }
 
-std::optional<std::string> LinuxFacts::HostAddress() { return windows_.HostAddress(); }
+std::optional<std::string> LinuxFacts::HostAddress() { return ReadHostAddress(); }
 
 }  // namespace kelvoran::linux_layer

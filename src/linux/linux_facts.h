@@ -6,11 +6,11 @@
 //   GetHardDiskInfo   IdentifyDrive    host_system.cpp
 //   GetAdapterNum     AdapterCount     host_system.cpp
 //   GetAdapterInfo    Adapter          host_system.cpp
-//   GetCPUInfo        Processor        host_system.cpp
-//   GetMemoryInfo     Memory           host_system.cpp
-//   GetHostName       ComputerName     host_system.cpp
-//   GetCurUserName    UserName         host_system.cpp
-//   GetIP             HostAddress      host_system.cpp
+//   GetCPUInfo        Processor        processor/processor_facts.cpp
+//   GetMemoryInfo     Memory           memory/meminfo.cpp
+//   GetHostName       ComputerName     names/host_and_user.cpp
+//   GetCurUserName    UserName         names/host_and_user.cpp
+//   GetIP             HostAddress      sockets/host_address.cpp
 //
 // The exports make one instance for each call, on the caller's thread, and
 // drop it when the call returns: what a call reads (a listing that serves

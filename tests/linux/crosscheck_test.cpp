@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "host_system.h"
 #include "kelvoran/kelvoran.h"
 #include "kelvoran/loader.h"
+#include "processor/processor_facts.h"
 #include "records/machine/processor_record.h"
 #include "support/expected_summary.h"
 
@@ -208,15 +208,16 @@ TEST_F(CrossCheck, ProcessorMatchesCpuinfoAndGetconf) {
     std::ifstream base("/sys/devices/system/cpu/cpu0/cpufreq/base_frequency");
     std::ifstream maximum("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
     long kilohertz = 0;
-    const DWORD megahertz = (base >> kilohertz || maximum >> kilohertz)
-                                ? static_cast<DWORD>((kilohertz + 500) / 1000)
-                                : static_cast<DWORD>(std::lround(std::stod(*cpuMhz)));
+    const auto megahertz = (base >> kilohertz || maximum >> kilohertz)
+                               ? static_cast<std::uint32_t>((kilohertz + 500) / 1000)
+                               : static_cast<std::uint32_t>(std::lround(std::stod(*cpuMhz)));
 
     ProcessorBuffer buffer{};
     library.exports().GetCPUInfo(&buffer);
 
-    ASSERT_LT(modelName->size() + 1, kProcessorNameBytes) << "a longer name stops the record after it";
-    EXPECT_EQ(std::string(buffer.name), *modelName);
+    // A name too long for its field leaves it empty; the other values are
+    // written all the same.
+    EXPECT_EQ(std::string(buffer.name), modelName->size() < kProcessorNameBytes ? *modelName : "");
     EXPECT_EQ(std::string(buffer.vendor), *vendor);
     const std::string family = " Family " + CpuInfoField("cpu family").value_or("?") + " Model " +
                                CpuInfoField("model").value_or("?") + " Stepping " +
@@ -251,10 +252,9 @@ TEST(ProcessorCount, IsTheMachinesWhateverThisThreadMayRunOn) {
         }
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
-    SYSTEM_INFO info{};
-    HostSystem().GetSystemInfo(&info);
+    const auto processors = linux_layer::ReadProcessorFacts().logicalProcessors;
     ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
-    EXPECT_EQ(info.dwNumberOfProcessors, std::stoul(*online));
+    EXPECT_EQ(processors, std::stoul(*online));
 }
 
 TEST_F(CrossCheck, AddressMatchesGetentOfTheHostName) {

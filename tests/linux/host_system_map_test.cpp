@@ -1,6 +1,8 @@
-// The map at the top of host_system.cpp against the territory: for each
-// export, the seam calls the table lists are the calls its logic makes, as
-// the test double logs them on a machine where every step succeeds.
+// The maps against the territory: the one at the top of linux_facts.h names
+// for every export a file that answers its facts, and the one at the top of
+// host_system.cpp, for each export still answered through the Windows
+// calls, lists the calls its logic makes, as the test double logs them on a
+// machine where every step succeeds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,11 +125,48 @@ protected:
     std::map<std::string, MapRow> rows;
 };
 
-TEST_F(HostSystemMap, ListsEveryExportOnceWithItsLogic) {
+// The rows of the facts map: export, fact, the file under src/linux that
+// answers it, from the header line to the first comment line without text.
+std::map<std::string, std::string> ReadFactsMap(const std::string& path) {
+    std::ifstream source(path);
+    std::map<std::string, std::string> answeredIn;
+    bool inTable = false;
+    for (std::string line; std::getline(source, line) && line.rfind("//", 0) == 0;) {
+        std::istringstream words(line.substr(2));
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;) {
+            columns.push_back(word);
+        }
+        if (!inTable) {
+            inTable = !columns.empty() && columns[0] == "export";
+        } else if (columns.size() == 3) {
+            answeredIn[columns[0]] = columns[2];
+        } else {
+            break;
+        }
+    }
+    return answeredIn;
+}
+
+// An export whose facts host_system.cpp answers is in its table; one whose
+// facts a file of their own answers is not, since none of its calls are
+// made any more.
+TEST_F(HostSystemMap, EveryExportIsAnsweredInOneExistingFile) {
+    const auto facts = ReadFactsMap(std::string(KELVORAN_SOURCE_DIR) + "/linux/linux_facts.h");
+    ASSERT_EQ(facts.size(), kExportCount);
+    for (const char* name : kExportNames) {
+        const auto row = facts.find(name);
+        ASSERT_NE(row, facts.end()) << name;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KELVORAN_SOURCE_DIR) / "linux" / row->second))
+            << name << " answered in " << row->second;
+        EXPECT_EQ(rows.contains(name), row->second == "host_system.cpp") << name;
+    }
+}
+
+TEST_F(HostSystemMap, ListsEachExportOnceWithItsLogic) {
     std::set<std::string> exports(std::begin(kExportNames), std::end(kExportNames));
-    std::set<std::string> listed;
     for (const auto& [name, row] : rows) {
-        listed.insert(name);
+        EXPECT_TRUE(exports.contains(name)) << name;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KELVORAN_SOURCE_DIR) / row.logic))
             << name << "'s logic " << row.logic;
         for (const std::string& file : row.answeredIn) {
@@ -135,7 +174,6 @@ TEST_F(HostSystemMap, ListsEveryExportOnceWithItsLogic) {
                 << name << " answered in " << file;
         }
     }
-    EXPECT_EQ(listed, exports);
 }
 
 TEST_F(HostSystemMap, ListsTheCallsEachExportMakes) {
@@ -150,8 +188,9 @@ TEST_F(HostSystemMap, ListsTheCallsEachExportMakes) {
             }
         }
         const auto row = rows.find(name);
-        ASSERT_NE(row, rows.end()) << name;
-        EXPECT_EQ(row->second.calls, made) << name;
+        if (row != rows.end()) {
+            EXPECT_EQ(row->second.calls, made) << name;
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
+
+#include "text_file.h"
 
 namespace kelvoran::linux_layer {
 
@@ -15,15 +18,15 @@ constexpr std::string_view kFigureNames[kFigureCount] = {"MemTotal", "MemAvailab
 
 // A "Name:   12345 kB" figure in bytes; a figure without a unit is a count,
 // not bytes, and none of those are used here.
-std::optional<DWORDLONG> KibibyteFigure(std::string_view value) {
+std::optional<std::uint64_t> KibibyteFigure(std::string_view value) {
     if (!value.ends_with(" kB")) {
         return std::nullopt;
     }
     value.remove_suffix(3);
     value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-    DWORDLONG kibibytes = 0;
+    std::uint64_t kibibytes = 0;
     const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), kibibytes);
-    if (error != std::errc() || last != value.data() + value.size() || kibibytes > (~DWORDLONG{0} >> 10)) {
+    if (error != std::errc() || last != value.data() + value.size() || kibibytes > (~std::uint64_t{0} >> 10)) {
         return std::nullopt;
     }
     return kibibytes << 10;
@@ -32,8 +35,8 @@ std::optional<DWORDLONG> KibibyteFigure(std::string_view value) {
 // The first readable figure of each name, without building a table of
 // every line; the lines after both MemTotal and MemAvailable are not
 // looked at (the kernel prints them first).
-std::array<std::optional<DWORDLONG>, kFigureCount> ReadFigures(std::string_view text) {
-    std::array<std::optional<DWORDLONG>, kFigureCount> figures;
+std::array<std::optional<std::uint64_t>, kFigureCount> ReadFigures(std::string_view text) {
+    std::array<std::optional<std::uint64_t>, kFigureCount> figures;
     while (!text.empty() && !(figures[kTotal] && figures[kAvailable])) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
@@ -56,18 +59,14 @@ std::array<std::optional<DWORDLONG>, kFigureCount> ReadFigures(std::string_view 
 
 }  // namespace
 
-std::optional<MemInfo> ParseMemInfo(std::string_view meminfo) {
+MemoryFacts ParseMemInfo(std::string_view meminfo) {
     const auto figures = ReadFigures(meminfo);
-    const auto available = figures[kAvailable] ? figures[kAvailable] : figures[kFree];
-    if (!figures[kTotal] || !available) {
-        return std::nullopt;
-    }
-    return MemInfo{*figures[kTotal], *available};
+    return MemoryFacts{figures[kTotal], figures[kAvailable] ? figures[kAvailable] : figures[kFree]};
 }
 
-void FillMemoryStatus(const MemInfo& memory, MEMORYSTATUSEX& status) {
-    status.ullTotalPhys = memory.total;
-    status.ullAvailPhys = memory.available;
+MemoryFacts ReadMemoryFacts(const char* meminfo) {
+    const auto text = ReadTextFile(meminfo);
+    return text ? ParseMemInfo(*text) : MemoryFacts{};
 }
 
 }  // namespace kelvoran::linux_layer

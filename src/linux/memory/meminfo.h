@@ -1,28 +1,21 @@
-// Physical memory as /proc/meminfo gives it, in the MEMORYSTATUSEX form.
-// Pure functions of the text read.
+// Physical memory as /proc/meminfo gives it.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
-#include "windows/api/win32_types.h"
+#include "facts/facts.h"
 
 namespace kelvoran::linux_layer {
 
-// The figures used, in bytes.
-struct MemInfo {
-    DWORDLONG total = 0;
-    DWORDLONG available = 0;
-};
+constexpr const char* kMemInfoPath = "/proc/meminfo";
 
-// None when the text has no readable MemTotal, or neither a readable
-// MemAvailable nor MemFree: kernels before 3.14 have no MemAvailable, and
-// MemFree stands in for it there.
-std::optional<MemInfo> ParseMemInfo(std::string_view meminfo);
+// MemTotal and MemAvailable in bytes, each missing when the text gives no
+// readable figure for it. Kernels before 3.14 have no MemAvailable; MemFree
+// stands in for it there. Pure: a function of the text alone.
+MemoryFacts ParseMemInfo(std::string_view meminfo);
 
-// Fills the physical figures of a status whose dwLength the caller has
-// set. The other figures are left as the caller gave them: nothing reads
-// them.
-void FillMemoryStatus(const MemInfo& memory, MEMORYSTATUSEX& status);
+// The figures of the file at `meminfo`; both missing when it cannot be
+// read.
+MemoryFacts ReadMemoryFacts(const char* meminfo = kMemInfoPath);
 
 }  // namespace kelvoran::linux_layer

@@ -24,7 +24,7 @@ Lookup LookUpUser(uid_t user, char* buffer, std::size_t bytes, std::optional<std
     if (error == ERANGE) {
         return Lookup::kLarger;
     }
-    if (error != 0 || found == nullptr || found->pw_name == nullptr) {
+    if (error != 0 || found == nullptr || found->pw_name == nullptr || found->pw_name[0] == '\0') {
         return Lookup::kNone;
     }
     name = std::string(found->pw_name);
@@ -35,7 +35,7 @@ Lookup LookUpUser(uid_t user, char* buffer, std::size_t bytes, std::optional<std
 
 std::optional<std::string> KernelHostName() {
     utsname names{};
-    if (uname(&names) != 0) {
+    if (uname(&names) != 0 || names.nodename[0] == '\0') {
         return std::nullopt;
     }
     return std::string(names.nodename);

@@ -288,15 +288,14 @@ private:
     const CpuInfoScan& scan_;
 };
 
-// The parts in one string, made once at its full length and with room for
-// the terminator its registry value adds.
+// The parts in one string, made once at its full length.
 std::string Joined(std::initializer_list<std::string_view> parts) {
     std::size_t length = 0;
     for (const std::string_view part : parts) {
         length += part.size();
     }
     std::string joined;
-    joined.reserve(length + 1);
+    joined.reserve(length);
     for (const std::string_view part : parts) {
         joined += part;
     }
@@ -428,15 +427,15 @@ ProcessorDescription DescribeProcessor(std::string_view text, const CpuInfoScan&
     return description;
 }
 
-std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz) {
+std::optional<std::uint32_t> MegahertzFromKilohertz(std::string_view kilohertz) {
     const auto value = ParseNumber(Trimmed(kilohertz.substr(0, kilohertz.find('\n'))), 10);
     if (!value || *value / 1000 >= 0xFFFFFFFFull) {
         return std::nullopt;
     }
-    return static_cast<DWORD>((*value + 500) / 1000);
+    return static_cast<std::uint32_t>((*value + 500) / 1000);
 }
 
-std::optional<DWORD> RoundedMegahertz(std::string_view megahertz) {
+std::optional<std::uint32_t> RoundedMegahertz(std::string_view megahertz) {
     megahertz = Trimmed(megahertz);
     const auto point = megahertz.find('.');
     const auto whole = ParseNumber(megahertz.substr(0, point), 10);
@@ -448,7 +447,7 @@ std::optional<DWORD> RoundedMegahertz(std::string_view megahertz) {
         return std::nullopt;
     }
     const bool roundUp = !fraction.empty() && fraction.front() >= '5';
-    return static_cast<DWORD>(*whole + (roundUp ? 1 : 0));
+    return static_cast<std::uint32_t>(*whole + (roundUp ? 1 : 0));
 }
 
 }  // namespace kelvoran::linux_layer

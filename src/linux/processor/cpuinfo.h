@@ -1,5 +1,5 @@
-// Processor 0 as /proc/cpuinfo describes it, turned into the values Windows
-// keeps under its CentralProcessor\0 key. Pure functions of the text read;
+// Processor 0 as /proc/cpuinfo describes it: its name, identifier and
+// vendor, in the forms Windows gives them. Pure functions of the text read;
 // nothing here touches the system.
 #pragma once
 
@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 
@@ -112,23 +110,22 @@ private:
 // A whole text scanned, as a reader that read it all would.
 CpuInfoScan ScanCpuInfo(std::string_view text);
 
-// What the registry's processor name, identifier and vendor become, and
-// cpuinfo's own clock. A value the text does not give is none, and its
-// registry value is then missing, as a value Windows does not have.
+// Processor 0's name, identifier and vendor, and cpuinfo's own clock; a
+// value the text does not give is none.
 struct ProcessorDescription {
     std::optional<std::string> name;
     std::optional<std::string> identifier;
     std::optional<std::string> vendor;
     // "cpu MHz", for when the cpufreq files give no clock.
-    std::optional<DWORD> megahertz;
+    std::optional<std::uint32_t> megahertz;
 };
 
 ProcessorDescription DescribeProcessor(std::string_view text, const CpuInfoScan& scan);
 
 // A cpufreq figure in kHz ("2300000\n") in MHz, rounded to the nearest.
-std::optional<DWORD> MegahertzFromKilohertz(std::string_view kilohertz);
+std::optional<std::uint32_t> MegahertzFromKilohertz(std::string_view kilohertz);
 
 // cpuinfo's "cpu MHz" ("1995.312") rounded to the nearest MHz.
-std::optional<DWORD> RoundedMegahertz(std::string_view megahertz);
+std::optional<std::uint32_t> RoundedMegahertz(std::string_view megahertz);
 
 }  // namespace kelvoran::linux_layer

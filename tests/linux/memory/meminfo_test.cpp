@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "linux/temp_folder.h"
-#include "memory/memory_status.h"
 
 namespace kelvoran::linux_layer {
 namespace {
 
-constexpr DWORDLONG kKiB = 1024;
+constexpr std::uint64_t kKiB = 1024;
 
 // The head of this machine's /proc/meminfo.
 constexpr const char* kMeminfo =
@@ -19,57 +21,46 @@ constexpr const char* kMeminfo =
     "SwapTotal:       1048576 kB\n"
     "HugePages_Total:       0\n";
 
-TEST(MemInfo, GivesTotalAndAvailableInBytes) {
-    const auto memory = ParseMemInfo(kMeminfo);
-    ASSERT_TRUE(memory);
-    EXPECT_EQ(memory->total, 24680452 * kKiB);
-    EXPECT_EQ(memory->available, 24251472 * kKiB);
-}
-
-TEST(MemInfo, FallsBackToMemFreeOnKernelsWithoutMemAvailable) {
-    const auto memory = ParseMemInfo("MemTotal:        2048 kB\nMemFree:          512 kB\n");
-    ASSERT_TRUE(memory);
-    EXPECT_EQ(memory->available, 512 * kKiB);
-}
-
-// Without a total, or without any available figure, there are no figures:
-// reporting 0 available would report all memory used.
-TEST(MemInfo, WithoutATotalOrAnAvailableFigureThereAreNone) {
-    for (const char* text : {
-             "",
-             "MemFree:          512 kB\n",
-             "MemTotal:        12x4 kB\nMemFree:          512 kB\n",
-             "MemTotal:        2048\nMemFree:          512 kB\n",
-             "MemTotal:        2048 kB\n",
-             "MemTotal:        2048 kB\nBuffers:          512 kB\n",
-             "MemTotal:        2048 kB\nMemAvailable:     5x2 kB\n",
-         }) {
-        EXPECT_FALSE(ParseMemInfo(text)) << text;
+// Each figure present or missing on its own: a figure the text does not
+// give readably is missing, whatever the other. MemFree stands in for
+// MemAvailable on kernels without it, and only then.
+TEST(MemInfo, GivesEachFigureInBytesOnItsOwn) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> total;
+        std::optional<std::uint64_t> available;
+    };
+    const Case cases[] = {
+        {kMeminfo, 24680452 * kKiB, 24251472 * kKiB},
+        {"MemTotal:        2048 kB\nMemFree:          512 kB\n", 2048 * kKiB, 512 * kKiB},
+        {"MemAvailable:     768 kB\nMemFree:          512 kB\n", std::nullopt, 768 * kKiB},
+        {"MemFree:          512 kB\n", std::nullopt, 512 * kKiB},
+        {"MemTotal:        12x4 kB\nMemFree:          512 kB\n", std::nullopt, 512 * kKiB},
+        {"MemTotal:        2048\nMemFree:          512 kB\n", std::nullopt, 512 * kKiB},
+        {"MemTotal:        2048 kB\n", 2048 * kKiB, std::nullopt},
+        {"MemTotal:        2048 kB\nBuffers:          512 kB\n", 2048 * kKiB, std::nullopt},
+        {"MemTotal:        2048 kB\nMemAvailable:     5x2 kB\n", 2048 * kKiB, std::nullopt},
+        {"MemTotal:   18014398509481984 kB\n", std::nullopt, std::nullopt},  // 2^64 bytes
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const MemoryFacts memory = ParseMemInfo(c.text);
+        EXPECT_EQ(memory.totalBytes, c.total) << c.text;
+        EXPECT_EQ(memory.availableBytes, c.available) << c.text;
     }
 }
 
-// Through the reader on crafted files: the status is filled only from a
-// file that gives both figures, and only its physical figures are set.
-TEST(MemoryStatus, IsReadFromAFileThatGivesBothFiguresAndIsAbsentOtherwise) {
+TEST(MemoryFacts, AreReadFromTheFileAndMissingWhenItCannotBeRead) {
     testing::TempFolder files;
     const std::string whole = files.Write("whole", kMeminfo);
-    const std::string noAvailable = files.Write("no-available", "MemTotal:       24680452 kB\nBuffers: 1 kB\n");
-    const std::string missing = files.Path("missing");
+    const MemoryFacts read = ReadMemoryFacts(whole.c_str());
+    EXPECT_EQ(read.totalBytes, 24680452 * kKiB);
+    EXPECT_EQ(read.availableBytes, 24251472 * kKiB);
 
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof(status);
-    ASSERT_TRUE(ReadMemoryStatus(whole.c_str(), &status));
-    EXPECT_EQ(status.ullTotalPhys, 24680452 * kKiB);
-    EXPECT_EQ(status.ullAvailPhys, 24251472 * kKiB);
-    EXPECT_EQ(status.dwMemoryLoad, 0u);
-    EXPECT_EQ(status.ullTotalPageFile, 0u);
-    EXPECT_EQ(status.ullAvailPageFile, 0u);
-
-    for (const std::string& path : {noAvailable, missing}) {
-        MEMORYSTATUSEX absent{};
-        absent.dwLength = sizeof(absent);
-        EXPECT_FALSE(ReadMemoryStatus(path.c_str(), &absent)) << path;
-        EXPECT_EQ(absent.ullTotalPhys, 0u) << path;
+    for (const std::string& path : {files.Path("missing"), files.Path("")}) {
+        const MemoryFacts none = ReadMemoryFacts(path.c_str());
+        EXPECT_FALSE(none.totalBytes) << path;
+        EXPECT_FALSE(none.availableBytes) << path;
     }
 }
 

@@ -5,49 +5,17 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstring>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "linux/temp_folder.h"
-#include "processor/processor_values.h"
-#include "text_file.h"
+#include "processor/processor_facts.h"
 
 namespace kelvoran::linux_layer {
 namespace {
 
 using testing::TempFolder;
-
-// What ReadProcessorValues gave: its status, the string values by name and
-// the clock.
-struct ReadValues {
-    LONG status = ERROR_SUCCESS;
-    std::map<std::string, std::string> strings;
-    std::optional<DWORD> megahertz;
-
-    std::optional<std::string> operator[](const std::string& name) const {
-        const auto found = strings.find(name);
-        return found == strings.end() ? std::nullopt : std::optional<std::string>(found->second);
-    }
-};
-
-ReadValues Read(const ProcessorSources& sources) {
-    std::vector<KeyValue> values;
-    ReadValues read;
-    read.status = ReadProcessorValues(sources, values);
-    for (const KeyValue& value : values) {
-        if (value.type == REG_DWORD) {
-            DWORD number = 0;
-            std::memcpy(&number, value.bytes.data(), sizeof(number));
-            read.megahertz = number;
-        } else {
-            EXPECT_EQ(value.bytes.back(), '\0') << value.name;
-            read.strings[std::string(value.name)] = value.bytes.substr(0, value.bytes.size() - 1);
-        }
-    }
-    return read;
-}
 
 std::string FixturePath(const std::string& folder, const std::string& file) {
     return std::string(KELVORAN_FIXTURES) + "/cpu/" + folder + "/" + file;
@@ -58,12 +26,12 @@ struct CapturedMachine {
     const char* name;
     const char* identifier;
     const char* vendor;
-    DWORD megahertz;
+    std::uint32_t megahertz;
 };
 
 class CapturedMachines : public ::testing::TestWithParam<CapturedMachine> {};
 
-TEST_P(CapturedMachines, GiveTheFourProcessorValuesOfProcessorZero) {
+TEST_P(CapturedMachines, GiveTheFactsOfProcessorZero) {
     const CapturedMachine& machine = GetParam();
     const std::string cpuinfo = FixturePath(machine.folder, "cpuinfo");
     const std::string cpufreq = FixturePath(machine.folder, "cpu0-cpufreq-");
@@ -75,12 +43,12 @@ TEST_P(CapturedMachines, GiveTheFourProcessorValuesOfProcessorZero) {
         if (chunk != 0) {
             sources.firstRead = sources.laterReads = chunk;
         }
-        const ReadValues read = Read(sources);
-        ASSERT_EQ(read.status, ERROR_SUCCESS);
-        EXPECT_EQ(read["ProcessorNameString"], machine.name);
-        EXPECT_EQ(read["Identifier"], machine.identifier);
-        EXPECT_EQ(read["VendorIdentifier"], machine.vendor);
+        const ProcessorFacts read = ReadProcessorFacts(sources);
+        EXPECT_EQ(read.name, machine.name);
+        EXPECT_EQ(read.identifier, machine.identifier);
+        EXPECT_EQ(read.vendor, machine.vendor);
         EXPECT_EQ(read.megahertz, machine.megahertz);
+        EXPECT_GT(read.logicalProcessors.value_or(0), 0u) << "this machine's online processors";
     }
 }
 
@@ -180,8 +148,8 @@ TEST(CpuInfoScan, DescribesAlikeWhereverTheReadsEnd) {
     }
 }
 
-// Each value the text does not give is missing, never empty; the clock
-// alone reads 0 when no source gives it.
+// Each value the text does not give is missing, never empty, and the others
+// are still given; the clock alone reads 0 when no source gives it.
 TEST(CpuInfoReading, AValueTheFileDoesNotGiveIsMissing) {
     struct Case {
         const char* what;
@@ -211,27 +179,48 @@ TEST(CpuInfoReading, AValueTheFileDoesNotGiveIsMissing) {
         TempFolder files;
         const std::string cpuinfo = files.Write("cpuinfo", c.cpuinfo);
         const std::string cpufreq = files.Path("cpufreq-");
-        const ReadValues read = Read({cpuinfo.c_str(), cpufreq.c_str()});
-        ASSERT_EQ(read.status, ERROR_SUCCESS) << c.what;
-        EXPECT_EQ(read["ProcessorNameString"], c.name) << c.what;
-        EXPECT_EQ(read["Identifier"], c.identifier) << c.what;
-        EXPECT_EQ(read["VendorIdentifier"], c.vendor) << c.what;
+        const ProcessorFacts read = ReadProcessorFacts({cpuinfo.c_str(), cpufreq.c_str()});
+        EXPECT_EQ(read.name, c.name) << c.what;
+        EXPECT_EQ(read.identifier, c.identifier) << c.what;
+        EXPECT_EQ(read.vendor, c.vendor) << c.what;
         EXPECT_EQ(read.megahertz, 0u) << c.what;
+        EXPECT_TRUE(read.logicalProcessors) << c.what;
     }
 }
 
-TEST(CpuInfoReading, AFileThatCannotBeReadGivesNoValuesAndItsError) {
+// A cpuinfo that cannot be opened or read gives none of its values; the
+// clock and the count, which come from elsewhere, are still given.
+TEST(CpuInfoReading, AFileThatCannotBeReadGivesNoneOfItsValues) {
     TempFolder files;
-    const std::string missing = files.Path("cpuinfo");
-    const std::string folder = files.Path("");  // opens, and read() refuses it
-    EXPECT_EQ(Read({missing.c_str()}).status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Read({folder.c_str()}).status, ERROR_FILE_NOT_FOUND);
-    EXPECT_TRUE(Read({folder.c_str()}).strings.empty());
+    const std::string cpufreq = FixturePath("x86_64-dell_e4310", "cpu0-cpufreq-");
+    std::vector<std::string> unreadable = {files.Path("cpuinfo"), files.Path("")};  // missing; a folder
     if (geteuid() != 0) {  // root reads a file of mode 000 all the same
-        const std::string locked = files.Write("locked", kXeonBlock);
-        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-        EXPECT_EQ(Read({locked.c_str()}).status, ERROR_ACCESS_DENIED);
+        unreadable.push_back(files.Write("locked", kXeonBlock));
+        EXPECT_EQ(chmod(unreadable.back().c_str(), 0), 0);
     }
+    for (const std::string& cpuinfo : unreadable) {
+        const ProcessorFacts read = ReadProcessorFacts({cpuinfo.c_str(), cpufreq.c_str()});
+        EXPECT_FALSE(read.name) << cpuinfo;
+        EXPECT_FALSE(read.identifier) << cpuinfo;
+        EXPECT_FALSE(read.vendor) << cpuinfo;
+        EXPECT_EQ(read.megahertz, 2667u) << cpuinfo;
+        EXPECT_TRUE(read.logicalProcessors) << cpuinfo;
+    }
+}
+
+// The name is given whole, however long: the record decides what fits its
+// field.
+TEST(CpuInfoReading, GivesANameLongerThanTheRecordsFieldWhole) {
+    TempFolder files;
+    const std::string name(kProcessorNameBytes + 10, 'N');
+    const std::string cpuinfo = files.Write(
+        "cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 85\nmodel name\t: " + name +
+                       "\nstepping\t: 4\ncpu MHz\t\t: 1995.312\nflags\t\t: lm\n\n");
+    const std::string cpufreq = files.Path("cpufreq-");
+    const ProcessorFacts read = ReadProcessorFacts({cpuinfo.c_str(), cpufreq.c_str()});
+    EXPECT_EQ(read.name, name);
+    EXPECT_EQ(read.identifier, "Intel64 Family 6 Model 85 Stepping 4");
+    EXPECT_EQ(read.megahertz, 1995u);
 }
 
 struct ClockCase {
@@ -239,7 +228,7 @@ struct ClockCase {
     std::optional<std::string> baseFrequency;
     std::optional<std::string> maxFrequency;
     const char* cpuMhzLine;
-    DWORD expected;
+    std::uint32_t expected;
 };
 
 class ClockRate : public ::testing::TestWithParam<ClockCase> {};
@@ -257,7 +246,7 @@ TEST_P(ClockRate, PrefersBaseThenMaximumThenRoundedCpuMhz) {
         files.Write("cpufreq-cpuinfo_max_freq", *c.maxFrequency);
     }
     const std::string cpufreq = files.Path("cpufreq-");
-    EXPECT_EQ(Read({cpuinfo.c_str(), cpufreq.c_str()}).megahertz, c.expected) << c.what;
+    EXPECT_EQ(ReadProcessorFacts({cpuinfo.c_str(), cpufreq.c_str()}).megahertz, c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,11 +1,13 @@
-#include "sockets/lookup.h"
+#include "sockets/host_address.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <memory>
+
+#include "names/host_and_user.h"
 
 namespace kelvoran::linux_layer {
 
@@ -18,7 +20,10 @@ using AddressList = std::unique_ptr<addrinfo, AddressListRelease>;
 
 }  // namespace
 
-std::optional<std::vector<std::uint32_t>> ResolveIpv4(const std::string& name) {
+std::optional<std::string> FirstIpv4AddressOf(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     // One socket type, so that each address is listed once.
@@ -28,20 +33,22 @@ std::optional<std::vector<std::uint32_t>> ResolveIpv4(const std::string& name) {
         return std::nullopt;
     }
     const AddressList list(raw);
-    std::vector<std::uint32_t> addresses;
     for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
         if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) {
             continue;
         }
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        if (std::find(addresses.begin(), addresses.end(), address->sin_addr.s_addr) == addresses.end()) {
-            addresses.push_back(address->sin_addr.s_addr);
+        char dotted[INET_ADDRSTRLEN];
+        if (inet_ntop(AF_INET, &address->sin_addr, dotted, sizeof(dotted)) != nullptr) {
+            return std::string(dotted);
         }
     }
-    if (addresses.empty()) {
-        return std::nullopt;
-    }
-    return addresses;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadHostAddress() {
+    const auto name = KernelHostName();
+    return name ? FirstIpv4AddressOf(*name) : std::nullopt;
 }
 
 }  // namespace kelvoran::linux_layer

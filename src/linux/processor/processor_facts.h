@@ -1,16 +1,14 @@
-// Processor 0's registry values and the online processors, read from the
-// running kernel (/proc/cpuinfo, cpu0's cpufreq folder in sysfs, sysconf).
+// Processor 0 and the online processors, read from the running kernel
+// (/proc/cpuinfo, cpu0's cpufreq folder in sysfs, sysconf).
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
-#include "processor/key.h"
-#include "windows/api/win32_types.h"
+#include "facts/facts.h"
 
 namespace kelvoran::linux_layer {
 
-// Where the values come from; the running kernel's files unless a test
+// Where the facts come from; the running kernel's files unless a test
 // gives its own.
 struct ProcessorSources {
     const char* cpuinfo = "/proc/cpuinfo";
@@ -26,12 +24,12 @@ struct ProcessorSources {
     std::size_t laterReads = 4096;
 };
 
-// The values of HARDWARE\DESCRIPTION\System\CentralProcessor\0: each one
-// the files give, and none that they do not. ERROR_SUCCESS, or the error
-// for a cpuinfo that cannot be read (ERROR_ACCESS_DENIED when it may not
-// be, ERROR_FILE_NOT_FOUND otherwise), which the key's open then fails
-// with.
-LONG ReadProcessorValues(const ProcessorSources& sources, std::vector<KeyValue>& values);
+// Processor 0's name, identifier and vendor from one pass over cpuinfo, as
+// far as they need; its clock; and the machine's online logical processors
+// (not the ones this process may run on). Each value the sources do not
+// give is missing, a cpuinfo that cannot be read giving none of its own,
+// except the clock, which reads 0 when no source gives it.
+ProcessorFacts ReadProcessorFacts(const ProcessorSources& sources = {});
 
 // How many bytes of cpuinfo were parsed and read for processor 0; for the
 // tests of where reading stops.
@@ -40,10 +38,5 @@ struct CpuInfoReading {
     std::size_t read = 0;
 };
 CpuInfoReading MeasureCpuInfoReading(const ProcessorSources& sources);
-
-// GetSystemInfo: the online logical processors of the whole machine, not
-// the ones this process may run on, as Windows counts them. The other
-// fields are left as the caller gave them: nothing reads them.
-void FillSystemInfo(SYSTEM_INFO& info);
 
 }  // namespace kelvoran::linux_layer
