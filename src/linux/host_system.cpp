@@ -3,11 +3,6 @@
 // answers the call (under src/linux), one call a line:
 //
 //   export            logic                        seam call             answered in
-//   GetHardDiskNum    windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
-//                                                  CloseHandle           drives/operations.cpp
-//   GetHardDiskInfo   windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
-//                                                  DeviceIoControl       drives/operations.cpp
-//                                                  CloseHandle           drives/operations.cpp
 //   GetAdapterNum     windows/facts/adapters.cpp   GetAdaptersInfo       network/adapter_tables.cpp
 //                                                  GlobalAlloc           host_system.cpp
 //                                                  GlobalFree            host_system.cpp
@@ -30,8 +25,8 @@
 //                                                  inet_ntoa             sockets/library.cpp
 //                                                  WSACleanup            sockets/library.cpp
 //
-// Behind those files: the drive commands are sent in drives/device.cpp, the
-// processor key's values are read in processor/processor_values.cpp, the
+// The drives are answered by LinuxFacts itself (drives/drives.cpp), through
+// no call of this table. Behind those files: the processor key's values are read in processor/processor_values.cpp, the
 // name service is asked in sockets/lookup.cpp, and each reader's pure
 // parsers sit beside it in its folder. A test compares the table with the
 // calls the test double logs for each export.
@@ -41,7 +36,6 @@
 #include <cstring>
 #include <memory>
 
-#include "drives/operations.h"
 #include "memory/memory_status.h"
 #include "names/copy.h"
 #include "names/host_and_user.h"
@@ -54,9 +48,7 @@ namespace kelvoran {
 // The Windows answers this layer gives back are shaped by the Windows layer's constants.
 using namespace windows_layer;
 
-HostSystem::HostSystem() : drives_(driveKernel_) {}
-
-HostSystem::HostSystem(linux_layer::DriveKernel& drives) : drives_(drives) {}
+HostSystem::HostSystem() = default;
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
@@ -66,21 +58,15 @@ HostSystem::~HostSystem() {
     }
 }
 
-// Access, sharing and flags change nothing on Linux: a drive is opened for
-// reading only, whatever is asked.
-HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
-                               HANDLE) {
-    return drives_.Open(fileName, creationDisposition);
+// No drive is reached through the Windows calls on Linux: LinuxFacts
+// answers the drive facts from the kernel itself.
+HANDLE HostSystem::CreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    return INVALID_HANDLE_VALUE;
 }
 
-BOOL HostSystem::CloseHandle(HANDLE handle) { return drives_.Close(handle); }
+BOOL HostSystem::CloseHandle(HANDLE) { return FALSE; }
 
-BOOL HostSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
-                                 LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
-                                 LPOVERLAPPED overlapped) {
-    return drives_.IoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize, bytesReturned,
-                             overlapped);
-}
+BOOL HostSystem::DeviceIoControl(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) { return FALSE; }
 
 ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {
     if (sizePointer == nullptr) {

@@ -135,15 +135,6 @@ TEST_P(SeamContract, SocketStartupsAreCountedAndBalancedByCleanups) {
     EXPECT_EQ(system->WSACleanup(), 0);
 }
 
-TEST_P(SeamContract, AFailedOpenGivesTheInvalidHandle) {
-    for (const char* path : {"\\\\.\\PHYSICALDRIVE99", "\\\\.\\PHYSICALDRIVE-1", "/etc/hostname", "C:\\boot.ini"}) {
-        EXPECT_EQ(system->CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr),
-                  INVALID_HANDLE_VALUE)
-            << path;
-    }
-}
-
 // The logic hands both name calls a zeroed buffer; so does this test.
 TEST_P(SeamContract, NamesThatDoNotFitFailWithTheSizeNeeded) {
     char buffer[256] = {};
