@@ -3,11 +3,6 @@
 // answers the call (under src/linux), one call a line:
 //
 //   export            logic                        seam call             answered in
-//   GetHardDiskNum    windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
-//                                                  CloseHandle           drives/operations.cpp
-//   GetHardDiskInfo   windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
-//                                                  DeviceIoControl       drives/operations.cpp
-//                                                  CloseHandle           drives/operations.cpp
 //   GetAdapterNum     windows/facts/adapters.cpp   GetAdaptersInfo       network/adapter_tables.cpp
 //                                                  GlobalAlloc           host_system.cpp
 //                                                  GlobalFree            host_system.cpp
@@ -18,17 +13,15 @@
 //                                                  GlobalFree            host_system.cpp
 //
 // The exports the table leaves out are answered by the Linux layer's facts
-// without these calls (the map at the top of linux_facts.h). Behind those
-// files: the drive commands are sent in drives/device.cpp, and each
-// reader's pure parsers sit beside it in its folder. A test compares the
-// table with the calls the test double logs for each export.
+// without these calls (the map at the top of linux_facts.h). Each reader's
+// pure parsers sit beside it in its folder. A test compares the table with
+// the calls the test double logs for each export.
 #include "host_system.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "drives/operations.h"
 #include "network/adapter_tables.h"
 
 namespace kelvoran {
@@ -36,9 +29,7 @@ namespace kelvoran {
 // The Windows answers this layer gives back are shaped by the Windows layer's constants.
 using namespace windows_layer;
 
-HostSystem::HostSystem() : drives_(driveKernel_) {}
-
-HostSystem::HostSystem(linux_layer::DriveKernel& drives) : drives_(drives) {}
+HostSystem::HostSystem() = default;
 
 // The logic releases what it acquires; a block it did not is freed here so
 // that no call leaks, whatever its path.
@@ -48,21 +39,15 @@ HostSystem::~HostSystem() {
     }
 }
 
-// Access, sharing and flags change nothing on Linux: a drive is opened for
-// reading only, whatever is asked.
-HANDLE HostSystem::CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
-                               HANDLE) {
-    return drives_.Open(fileName, creationDisposition);
+// No drive is reached through the Windows calls on Linux: LinuxFacts
+// answers the drive facts from the kernel itself.
+HANDLE HostSystem::CreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    return INVALID_HANDLE_VALUE;
 }
 
-BOOL HostSystem::CloseHandle(HANDLE handle) { return drives_.Close(handle); }
+BOOL HostSystem::CloseHandle(HANDLE) { return FALSE; }
 
-BOOL HostSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
-                                 LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
-                                 LPOVERLAPPED overlapped) {
-    return drives_.IoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize, bytesReturned,
-                             overlapped);
-}
+BOOL HostSystem::DeviceIoControl(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) { return FALSE; }
 
 ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {
     if (sizePointer == nullptr) {

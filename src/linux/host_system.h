@@ -4,18 +4,16 @@
 //
 // The exports make one instance for each call, on the caller's thread, and
 // drop it when the call returns. What Windows keeps for a thread or a
-// process (the inet_ntoa text, open drives, heap blocks) lives in that
+// process (the inet_ntoa text, heap blocks) lives in that
 // instance: every export stays safe to run on several threads at once, and
 // nothing is left behind between calls. Each source is read at most once in
-// a call, when first asked for: the block device listing serves every drive
-// the call opens, one exchange with a drive answers both of the call's
-// questions, and one reading of the adapter tables answers both the size
-// query and the read.
+// a call, when first asked for: one reading of the adapter tables answers
+// both the size query and the read. The drive calls find no drive: the
+// drive facts are LinuxFacts' own.
 #pragma once
 
 #include <set>
 
-#include "drives/operations.h"
 #include "network/adapter_tables.h"
 #include "sockets/library.h"
 #include "windows/api/windows_api.h"
@@ -25,8 +23,6 @@ namespace kelvoran {
 class HostSystem final : public windows_layer::WindowsApi {
 public:
     HostSystem();
-    // The same on the disks a test stands in for.
-    explicit HostSystem(linux_layer::DriveKernel& drives);
     ~HostSystem() override;
 
     HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
@@ -55,8 +51,6 @@ public:
     hostent* gethostbyname(const char*) override { return nullptr; }
 
 private:
-    linux_layer::LinuxDriveKernel driveKernel_;
-    linux_layer::CallDrives drives_;
     linux_layer::CallAdapters adapters_;
     linux_layer::SocketLibrary sockets_;
     std::set<void*> blocks_;

@@ -7,9 +7,9 @@
 
 namespace kelvoran::linux_layer {
 
-bool LinuxFacts::DriveOpens(std::int32_t number) { return windows_.DriveOpens(number); }
+bool LinuxFacts::DriveOpens(std::int32_t number) { return drives_.Opens(number); }
 
-kelvoran::DriveIdentity LinuxFacts::IdentifyDrive(std::int32_t number) { return windows_.IdentifyDrive(number); }
+kelvoran::DriveIdentity LinuxFacts::IdentifyDrive(std::int32_t number) { return drives_.Identify(number); }
 
 std::int32_t LinuxFacts::AdapterCount() { return windows_.AdapterCount(); }
 

@@ -2,8 +2,8 @@
 // under src/linux that answers each:
 //
 //   export            fact             answered in
-//   GetHardDiskNum    DriveOpens       host_system.cpp
-//   GetHardDiskInfo   IdentifyDrive    host_system.cpp
+//   GetHardDiskNum    DriveOpens       drives/drives.cpp
+//   GetHardDiskInfo   IdentifyDrive    drives/drives.cpp
 //   GetAdapterNum     AdapterCount     host_system.cpp
 //   GetAdapterInfo    Adapter          host_system.cpp
 //   GetCPUInfo        Processor        processor/processor_facts.cpp
@@ -18,6 +18,8 @@
 // run on several threads at once and nothing is left between calls.
 #pragma once
 
+#include "drives/drives.h"
+#include "drives/kernel.h"
 #include "facts/facts.h"
 #include "host_system.h"
 #include "windows/facts/windows_facts.h"
@@ -28,7 +30,7 @@ class LinuxFacts final : public Facts {
 public:
     LinuxFacts() = default;
     // The same on the disks a test stands in for.
-    explicit LinuxFacts(DriveKernel& drives) : system_(drives) {}
+    explicit LinuxFacts(DriveKernel& drives) : drives_(drives) {}
 
     bool DriveOpens(std::int32_t number) override;
     kelvoran::DriveIdentity IdentifyDrive(std::int32_t number) override;
@@ -41,6 +43,8 @@ public:
     std::optional<std::string> HostAddress() override;
 
 private:
+    LinuxDriveKernel driveKernel_;
+    CallDrives drives_{driveKernel_};
     HostSystem system_;
     windows_layer::WindowsFacts windows_{system_};
 };

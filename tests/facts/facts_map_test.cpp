@@ -124,10 +124,10 @@ const std::map<std::string, std::function<void(Facts&)>> kRecords = {
 };
 
 // The function the layer's binding of a fact calls: the first call in the
-// body of Class::Fact in the binding file.
+// body of Class::Fact in the binding file, a member's function included.
 std::string CalleeOf(const std::string& binding, const std::string& className, const std::string& fact) {
     const std::regex body(className + "::" + fact +
-                          R"(\([^)]*\)\s*\{\s*return\s+(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*\()");
+                          R"(\([^)]*\)\s*\{\s*return\s+(?:[A-Za-z_]\w*(?:::|\.|->))*([A-Za-z_]\w*)\s*\()");
     std::smatch match;
     return std::regex_search(binding, match, body) ? match[1].str() : std::string();
 }

@@ -38,7 +38,9 @@ readonly subsys_serial='KVSUBSYS0006'
 readonly cdrom_serial='KVCDROM0005'
 readonly raid_vendor='KVRAID'
 readonly raid_product='LOGICAL VOLUME 0'
-readonly raid_serial='KVMEGA0007'
+# 31 characters: the whole serial field, where an ATA drive's serial words
+# hold 20.
+readonly raid_serial='KVMEGA0007-A-SERIAL-OF-31-CHARS'
 readonly lsi_vendor='KV LSI'
 readonly lsi_product='PARALLEL DISK'
 readonly lsi_serial='KVLSI 0008'

@@ -15,22 +15,15 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "drives/operations.h"
-#include "host_system.h"
 #include "kelvoran/kelvoran.h"
+#include "linux_facts.h"
 
 namespace {
-
-using kelvoran::DWORD;
-using kelvoran::GETVERSIONINPARAMS;
-using kelvoran::HANDLE;
-using kelvoran::IP_ADAPTER_INFO;
-using kelvoran::SENDCMDINPARAMS;
-using kelvoran::UINT;
-using kelvoran::ULONG;
 
 // What a field holds when the call left it alone.
 constexpr char kUntouched[] = "-";
@@ -53,47 +46,16 @@ std::string DiskText(std::int32_t number) {
     return std::string("model=[") + record.model + "] serial=[" + record.serial + "]";
 }
 
-// IDENTIFY PACKET DEVICE, which a disk refuses: the layer must see the
-// refusal in the pass-through's answer rather than hand back a block.
-void ReportPacketIdentify(std::int32_t number, HANDLE drive) {
-    SENDCMDINPARAMS command{};
-    command.cBufferSize = 512;
-    command.irDriveRegs.bSectorCountReg = 1;
-    command.irDriveRegs.bSectorNumberReg = 1;
-    command.irDriveRegs.bDriveHeadReg = 0xA0;
-    command.irDriveRegs.bCommandReg = 0xA1;
-    std::uint8_t answer[528] = {};
-    DWORD returned = 0;
-    if (kelvoran::linux_layer::DriveIoControl(drive, kelvoran::SMART_RCV_DRIVE_DATA, &command, sizeof(command) - 1,
-                                              answer, sizeof(answer), &returned, nullptr)) {
-        std::printf("KV:%s packet-identify %d ok bytes=%u\n", g_round, number, returned);
-    } else {
-        std::printf("KV:%s packet-identify %d error=%u\n", g_round, number, kelvoran::linux_layer::LastDriveError());
-    }
-}
-
-// The SMART version query as the layer answers it, with the error code the
-// seam cannot carry.
-void ReportVersion(std::int32_t number) {
-    char path[32];
-    std::snprintf(path, sizeof(path), "\\\\.\\PHYSICALDRIVE%d", number);
-    const HANDLE drive = kelvoran::linux_layer::CreateDriveFile(path, kelvoran::GENERIC_READ | kelvoran::GENERIC_WRITE,
-                                                                kelvoran::FILE_SHARE_READ | kelvoran::FILE_SHARE_WRITE,
-                                                                nullptr, kelvoran::OPEN_EXISTING, 0, nullptr);
-    if (drive == kelvoran::INVALID_HANDLE_VALUE) {
-        std::printf("KV:%s version %d open-error=%u\n", g_round, number, kelvoran::linux_layer::LastDriveError());
-        return;
-    }
-    GETVERSIONINPARAMS version{};
-    DWORD returned = 0;
-    if (kelvoran::linux_layer::DriveIoControl(drive, kelvoran::SMART_GET_VERSION, nullptr, 0, &version, sizeof(version),
-                                              &returned, nullptr)) {
-        std::printf("KV:%s version %d map=0x%02x bytes=%u\n", g_round, number, version.bIDEDeviceMap, returned);
-    } else {
-        std::printf("KV:%s version %d error=%u\n", g_round, number, kelvoran::linux_layer::LastDriveError());
-    }
-    ReportPacketIdentify(number, drive);
-    kelvoran::linux_layer::CloseDriveHandle(drive);
+// What identifies the drive, as the Linux layer hands it to the records:
+// its ATA identify data, its own texts, or nothing. A fresh instance, as
+// each export call has.
+void ReportIdentity(std::int32_t number) {
+    kelvoran::linux_layer::LinuxFacts facts;
+    const kelvoran::DriveIdentity identity = facts.IdentifyDrive(number);
+    const char* kind = std::holds_alternative<kelvoran::AtaIdentifyData>(identity) ? "ata"
+                       : std::holds_alternative<kelvoran::DriveTexts>(identity)    ? "texts"
+                                                                                   : "none";
+    std::printf("KV:%s identity %d %s opens=%s\n", g_round, number, kind, facts.DriveOpens(number) ? "yes" : "no");
 }
 
 // The device node of every disk the kernel lists with a node, whether or
@@ -195,20 +157,17 @@ std::string HexBytes(const char* text) {
     return hex;
 }
 
-// Each adapter's type number as the Linux layer hands it to the logic, by
-// adapter name: the record carries only the label made from it.
-std::map<std::string, UINT> LayerAdapterTypes() {
-    kelvoran::HostSystem layer;
-    ULONG size = 0;
-    layer.GetAdaptersInfo(nullptr, &size);
-    std::vector<IP_ADAPTER_INFO> chain(size / sizeof(IP_ADAPTER_INFO) + 1);
-    size = static_cast<ULONG>(chain.size() * sizeof(IP_ADAPTER_INFO));
-    std::map<std::string, UINT> types;
-    if (layer.GetAdaptersInfo(chain.data(), &size) != kelvoran::ERROR_SUCCESS) {
-        return types;
-    }
-    for (const IP_ADAPTER_INFO* entry = chain.data(); entry != nullptr; entry = entry->Next) {
-        types.emplace(entry->AdapterName, entry->Type);
+// Each adapter's type number as the Linux layer hands it to the records,
+// by adapter name: the record carries only the label made from it.
+std::map<std::string, std::uint32_t> LayerAdapterTypes() {
+    kelvoran::linux_layer::LinuxFacts facts;
+    std::map<std::string, std::uint32_t> types;
+    const std::int32_t count = facts.AdapterCount();
+    for (std::int32_t position = 0; position < count; ++position) {
+        const std::optional<kelvoran::AdapterFacts> adapter = facts.Adapter(position);
+        if (adapter && adapter->name && adapter->type) {
+            types.emplace(*adapter->name, *adapter->type);
+        }
     }
     return types;
 }
@@ -218,7 +177,7 @@ std::map<std::string, UINT> LayerAdapterTypes() {
 void ReportAdapters() {
     const std::int32_t count = GetAdapterNum();
     std::printf("KV:%s count %d\n", g_round, count);
-    const std::map<std::string, UINT> types = LayerAdapterTypes();
+    const std::map<std::string, std::uint32_t> types = LayerAdapterTypes();
     for (std::int32_t position = 0; position < count; ++position) {
         AdapterRecord record{};
         record.position = position;
@@ -251,7 +210,7 @@ int main(int argc, char** argv) {
         std::printf("KV:%s count %d\n", g_round, GetHardDiskNum());
         for (std::int32_t number = 0; number <= last; ++number) {
             std::printf("KV:%s disk %d %s\n", g_round, number, DiskText(number).c_str());
-            ReportVersion(number);
+            ReportIdentity(number);
         }
         watch.Report();
     }

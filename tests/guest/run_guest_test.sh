@@ -123,24 +123,21 @@ check_round() {
         'NR > n && $0 != u { found = 1 } END { exit !found }'; then
         fail "round $round: a number past the last drive filled a record"
     fi
-    expect_line "KV:$round version ${#drives[@]} open-error=2"
+    expect_line "KV:$round identity ${#drives[@]} none opens=no"
 
-    # The SMART answers: every drive identified shows as an ATA device, a
-    # drive that is not as a driver without SMART. A disk refuses IDENTIFY
-    # PACKET DEVICE at the device; NVMe, MMC and virtio drives have no
-    # packet identity to ask for.
-    local name
+    # What the Linux layer hands the records: ATA identify data for the ATA
+    # drives, the drive's own texts for every other drive identified, and
+    # nothing for a drive that is not.
+    local name ata=" ${scsi_names[ide]:-} ${scsi_names[sata]:-} "
     for number in "${!drives[@]}"; do
         name=${drives[$number]}
         if [ "${texts[$name]}" = "$untouched" ]; then
-            expect_line "KV:$round version $number error=50"
+            expect_line "KV:$round identity $number none opens=yes"
+        elif [[ "$ata" == *" $name "* ]]; then
+            expect_line "KV:$round identity $number ata opens=yes"
         else
-            expect_line "KV:$round version $number map=0x01 bytes=24"
+            expect_line "KV:$round identity $number texts opens=yes"
         fi
-        case $name in
-        sd*) expect_line "KV:$round packet-identify $number error=1117" ;;
-        *) expect_line "KV:$round packet-identify $number error=87" ;;
-        esac
     done
     # A drive closed after it was opened for writing makes udev rescan it;
     # the reads show the watch saw the drives' nodes.

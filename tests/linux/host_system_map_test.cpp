@@ -115,6 +115,10 @@ const std::map<std::string, std::function<void(windows_layer::WindowsApi&)>> kEx
     {"GetIP", [](windows_layer::WindowsApi& s) { GetIP(windows_layer::WindowsFacts(s).self()); }},
 };
 
+// The exports whose facts LinuxFacts answers itself, through no Windows
+// call: the table leaves them out.
+const std::set<std::string> kAnsweredWithoutWindowsCalls = {"GetHardDiskNum", "GetHardDiskInfo"};
+
 class HostSystemMap : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,6 +183,9 @@ TEST_F(HostSystemMap, ListsEachExportOnceWithItsLogic) {
 TEST_F(HostSystemMap, ListsTheCallsEachExportMakes) {
     ASSERT_EQ(kExportLogic.size(), kExportCount);
     for (const auto& [name, logic] : kExportLogic) {
+        if (kAnsweredWithoutWindowsCalls.contains(name)) {
+            continue;
+        }
         std::set<std::string> made;
         {
             testing::ScriptedSystem system(MachineWhereEveryStepSucceeds());

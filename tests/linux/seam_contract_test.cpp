@@ -67,14 +67,6 @@ TEST_P(SeamContract, AdapterListNegotiatesItsSize) {
     EXPECT_EQ(system->GlobalFree(block), nullptr);
 }
 
-TEST_P(SeamContract, AFailedOpenGivesTheInvalidHandle) {
-    for (const char* path : {"\\\\.\\PHYSICALDRIVE99", "\\\\.\\PHYSICALDRIVE-1", "/etc/hostname", "C:\\boot.ini"}) {
-        EXPECT_EQ(system->CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr),
-                  INVALID_HANDLE_VALUE)
-            << path;
-    }
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, SeamContract,

@@ -1,12 +1,10 @@
-// DriveRefusal over other folders than /sys/block, /sys/devices/virtual/block
-// and /dev, for the tests.
+// DriveRefusal over other folders than /sys/block and /dev, for the tests.
 #pragma once
 
 #include <string>
 
 namespace kelvoran::inventory {
 
-std::string DriveRefusalIn(const std::string& blockFolder, const std::string& virtualBlockFolder,
-                           const std::string& deviceFolder);
+std::string DriveRefusalIn(const std::string& blockFolder, const std::string& deviceFolder);
 
 }  // namespace kelvoran::inventory

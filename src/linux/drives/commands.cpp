@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace kelvoran::linux_layer {
 
@@ -141,18 +142,12 @@ nvme_admin_cmd IdentifyControllerCommand(NvmeIdentifyBlock& data) {
     return command;
 }
 
-void PlaceAtaText(AtaIdentifyBlock& block, std::size_t firstWord, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t word = firstWord + i / 2;
-        block[2 * word + (i % 2 == 0 ? 1 : 0)] = static_cast<std::uint8_t>(text[i]);
-    }
+std::string NvmeModelNumber(const NvmeIdentifyBlock& controller) {
+    return std::string(ControllerText(controller, kNvmeModelOffset, kNvmeModelBytes));
 }
 
-AtaIdentifyBlock AtaIdentifyFromNvme(const NvmeIdentifyBlock& controller) {
-    AtaIdentifyBlock block{};
-    PlaceAtaText(block, kSerialFirstWord, ControllerText(controller, kNvmeSerialOffset, kNvmeSerialBytes));
-    PlaceAtaText(block, kModelFirstWord, ControllerText(controller, kNvmeModelOffset, kNvmeModelBytes));
-    return block;
+std::string NvmeSerialNumber(const NvmeIdentifyBlock& controller) {
+    return std::string(ControllerText(controller, kNvmeSerialOffset, kNvmeSerialBytes));
 }
 
 }  // namespace kelvoran::linux_layer

@@ -1,6 +1,6 @@
-// The commands sent to a drive, built and judged as plain data: the ATA
-// identify commands through the SCSI ATA PASS-THROUGH(16) command, and the
-// NVMe Identify Controller admin command recast as ATA identify data.
+// The commands sent to a drive, built and judged as plain data: ATA
+// IDENTIFY DEVICE through the SCSI ATA PASS-THROUGH(16) command, and the
+// NVMe Identify Controller admin command.
 #pragma once
 
 #include <linux/nvme_ioctl.h>
@@ -10,13 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
-
-#include "windows/facts/smart_layout.h"
+#include <string>
 
 namespace kelvoran::linux_layer {
 
+constexpr std::size_t kIdentifyDataBytes = 512;
 constexpr std::size_t kNvmeIdentifyBytes = 4096;
+constexpr std::uint8_t kIdentifyDevice = 0xEC;
 constexpr std::size_t kSenseBytes = 32;
 
 using AtaIdentifyBlock = std::array<std::uint8_t, kIdentifyDataBytes>;
@@ -53,16 +53,9 @@ bool PassThroughSucceeded(const sg_io_hdr_t& request, std::span<const std::uint8
 // block.
 nvme_admin_cmd IdentifyControllerCommand(NvmeIdentifyBlock& data);
 
-// Writes `text` into the identify data from word `firstWord` on, two
-// characters a word in ATA string order: identify words are little-endian,
-// and the first character of each pair is the word's high byte. An odd
-// text's last word ends in a NUL. The text must fit the data.
-void PlaceAtaText(AtaIdentifyBlock& block, std::size_t firstWord, std::string_view text);
-
-// ATA identify data that carries the controller's serial number (bytes 4-23)
-// in words 10-19 and its model number (bytes 24-63) in words 27-46, in ATA
-// string order (the first character of each pair in the word's high byte);
-// every other word is zero.
-AtaIdentifyBlock AtaIdentifyFromNvme(const NvmeIdentifyBlock& controller);
+// The controller's model number (bytes 24-63) and serial number (bytes
+// 4-23) as it wrote them, blanks and all.
+std::string NvmeModelNumber(const NvmeIdentifyBlock& controller);
+std::string NvmeSerialNumber(const NvmeIdentifyBlock& controller);
 
 }  // namespace kelvoran::linux_layer

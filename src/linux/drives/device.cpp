@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "drives/errors.h"
-
 namespace kelvoran::linux_layer {
 
 namespace {
@@ -20,47 +18,48 @@ int RetryingIoctl(int fd, unsigned long request, Argument argument) {
     return result;
 }
 
+Exchange FailedCall(int error) { return error == EACCES || error == EPERM ? Exchange::kDenied : Exchange::kRefused; }
+
 }  // namespace
 
-bool IsNvmeDrive(int fd) { return RetryingIoctl(fd, NVME_IOCTL_ID, 0) > 0; }
-
-DWORD SendAtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data) {
-    PassThroughCdb cdb = AtaIdentifyCdb(command);
+Exchange SendAtaIdentify(int fd, AtaIdentifyBlock& data, std::size_t& received) {
+    PassThroughCdb cdb = AtaIdentifyCdb(kIdentifyDevice);
     SenseBuffer sense{};
     sg_io_hdr_t request = PassThroughRequest(cdb, data, sense);
+    received = 0;
     if (RetryingIoctl(fd, SG_IO, &request) != 0) {
-        return WindowsErrorFromErrno(errno);
+        return FailedCall(errno);
     }
-    return PassThroughSucceeded(request, sense) ? 0 : ERROR_IO_DEVICE;
+    if (!PassThroughSucceeded(request, sense)) {
+        return Exchange::kRefused;
+    }
+    received = ReceivedBytes(request);
+    return Exchange::kAnswered;
 }
 
-DWORD ReadNvmeIdentify(int fd, AtaIdentifyBlock& data) {
-    NvmeIdentifyBlock controller{};
-    nvme_admin_cmd command = IdentifyControllerCommand(controller);
+Exchange ReadNvmeIdentify(int fd, NvmeIdentifyBlock& data) {
+    nvme_admin_cmd command = IdentifyControllerCommand(data);
     const int result = RetryingIoctl(fd, NVME_IOCTL_ADMIN_CMD, &command);
     if (result < 0) {
-        return WindowsErrorFromErrno(errno);
+        return FailedCall(errno);
     }
-    if (result > 0) {
-        return ERROR_IO_DEVICE;  // the controller's own status: the command failed
-    }
-    data = AtaIdentifyFromNvme(controller);
-    return 0;
+    // A positive result is the controller's own status: the command failed.
+    return result == 0 ? Exchange::kAnswered : Exchange::kRefused;
 }
 
-DWORD SendInquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) {
+Exchange SendInquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) {
     InquiryCdb cdb = InquiryCommand(page);
     SenseBuffer sense{};
     sg_io_hdr_t request = InquiryRequest(cdb, data, sense);
     received = 0;
     if (RetryingIoctl(fd, SG_IO, &request) != 0) {
-        return WindowsErrorFromErrno(errno);
+        return FailedCall(errno);
     }
     if (!ScsiCommandSucceeded(request)) {
-        return ERROR_IO_DEVICE;
+        return Exchange::kRefused;
     }
     received = ReceivedBytes(request);
-    return 0;
+    return Exchange::kAnswered;
 }
 
 }  // namespace kelvoran::linux_layer

@@ -1,29 +1,27 @@
-// The calls that reach an open drive. Each gives 0 or the Windows error of
-// its failure.
+// The calls that reach an open drive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "drives/commands.h"
+#include "drives/kernel.h"
 #include "drives/scsi.h"
-#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 
-// Whether the drive is an NVMe namespace (it answers NVMe's own ioctl).
-bool IsNvmeDrive(int fd);
+// Sends IDENTIFY DEVICE through SG_IO ATA PASS-THROUGH(16) and gives the
+// number of bytes that arrived; needs CAP_SYS_RAWIO.
+Exchange SendAtaIdentify(int fd, AtaIdentifyBlock& data, std::size_t& received);
 
-// Sends an ATA identify command through SG_IO ATA PASS-THROUGH(16); needs
-// CAP_SYS_RAWIO.
-DWORD SendAtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data);
-
-// Reads the NVMe Identify Controller data and recasts it as ATA identify
-// data; needs CAP_SYS_ADMIN on most kernels.
-DWORD ReadNvmeIdentify(int fd, AtaIdentifyBlock& data);
+// Reads the NVMe Identify Controller data; needs CAP_SYS_ADMIN on most
+// kernels.
+Exchange ReadNvmeIdentify(int fd, NvmeIdentifyBlock& data);
 
 // Sends INQUIRY, for the standard data or a VPD page, and gives the number
 // of bytes the device answered with; INQUIRY needs no rights beyond an open
 // descriptor.
-DWORD SendInquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received);
+Exchange SendInquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received);
 
 }  // namespace kelvoran::linux_layer

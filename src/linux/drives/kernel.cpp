@@ -1,74 +1,43 @@
 // A drive is opened for reading only: udev rescans a whole disk each time a
 // descriptor opened for writing is closed, so a count that opened drives for
-// writing would disturb the machine. Write permission is still demanded,
-// because on Windows opening a physical drive takes the rights that writing
-// it would.
+// writing would disturb the machine. Write permission is still demanded, so
+// that a drive counts for the callers who could change it.
 #include "drives/kernel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <utility>
-
+#include "drives/descriptor.h"
 #include "drives/device.h"
-#include "drives/errors.h"
-#include "drives/sysfs.h"
 #include "text_file.h"
 
 namespace kelvoran::linux_layer {
 
-namespace {
+std::vector<BlockEntry> LinuxDriveKernel::ListDrives() { return ListPhysicalDrives(blockDirectory_.c_str()); }
 
-class OwnedDescriptor {
-public:
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-    ~OwnedDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-}  // namespace
-
-std::vector<BlockEntry> LinuxDriveKernel::ListDisks() { return ReadBlockEntries(blockDirectory_.c_str()); }
-
-OpenedDisk LinuxDriveKernel::Open(std::string_view diskName) {
+int LinuxDriveKernel::Open(std::string_view diskName) {
     const std::string node = DeviceNodePath(diskName);
     if (faccessat(AT_FDCWD, node.c_str(), W_OK, AT_EACCESS) != 0) {
-        return {-1, WindowsErrorFromErrno(errno)};
+        return -1;
     }
     OwnedDescriptor fd(open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return {-1, WindowsErrorFromErrno(errno)};
-    }
     struct stat status {};
-    if (fstat(fd.get(), &status) != 0 || !S_ISBLK(status.st_mode)) {
-        return {-1, ERROR_FILE_NOT_FOUND};
+    if (!fd.valid() || fstat(fd.get(), &status) != 0 || !S_ISBLK(status.st_mode)) {
+        return -1;
     }
-    return {fd.release(), 0};
+    return fd.release();
 }
 
 void LinuxDriveKernel::Close(int fd) { close(fd); }
 
-bool LinuxDriveKernel::IsNvme(int fd) { return IsNvmeDrive(fd); }
-
-DWORD LinuxDriveKernel::AtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data) {
-    return SendAtaIdentify(fd, command, data);
+Exchange LinuxDriveKernel::AtaIdentify(int fd, AtaIdentifyBlock& data, std::size_t& received) {
+    return SendAtaIdentify(fd, data, received);
 }
 
-DWORD LinuxDriveKernel::NvmeIdentify(int fd, AtaIdentifyBlock& data) { return ReadNvmeIdentify(fd, data); }
+Exchange LinuxDriveKernel::NvmeIdentify(int fd, NvmeIdentifyBlock& data) { return ReadNvmeIdentify(fd, data); }
 
-DWORD LinuxDriveKernel::Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) {
+Exchange LinuxDriveKernel::Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) {
     return SendInquiry(fd, page, data, received);
 }
 

@@ -1,7 +1,7 @@
 // What the drive layer asks of the kernel, as one interface, so that a test
 // can stand in for the machine's disks: the block device listing, opening
 // and closing a disk, the exchanges with a drive and the attributes sysfs
-// gives of it. Each exchange gives 0 or the Windows error of its failure.
+// gives of it.
 #pragma once
 
 #include <cstddef>
@@ -14,16 +14,12 @@
 #include "drives/commands.h"
 #include "drives/list.h"
 #include "drives/scsi.h"
-#include "windows/api/win32_types.h"
 
 namespace kelvoran::linux_layer {
 
-// A disk opened for reading: its descriptor, or the Windows error of the
-// failure.
-struct OpenedDisk {
-    int fd = -1;
-    DWORD error = 0;
-};
+// How an exchange with a drive ended: it answered, it (or its driver)
+// refused the command, or the caller lacks the rights to send it.
+enum class Exchange { kAnswered, kRefused, kDenied };
 
 class DriveKernel {
 public:
@@ -32,18 +28,22 @@ public:
     DriveKernel& operator=(const DriveKernel&) = delete;
     virtual ~DriveKernel() = default;
 
-    virtual std::vector<BlockEntry> ListDisks() = 0;
+    // The physical drives, drive 0 first (ListPhysicalDrives).
+    virtual std::vector<BlockEntry> ListDrives() = 0;
     // Opens the disk's node for reading, when the caller could open it for
-    // writing; only a block device is kept.
-    virtual OpenedDisk Open(std::string_view diskName) = 0;
+    // writing; only a block device is kept. -1 when it does not open.
+    virtual int Open(std::string_view diskName) = 0;
     virtual void Close(int fd) = 0;
 
-    virtual bool IsNvme(int fd) = 0;
-    virtual DWORD AtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data) = 0;
-    virtual DWORD NvmeIdentify(int fd, AtaIdentifyBlock& data) = 0;
-    virtual DWORD Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) = 0;
+    // IDENTIFY DEVICE through ATA PASS-THROUGH(16), with the bytes that
+    // arrived.
+    virtual Exchange AtaIdentify(int fd, AtaIdentifyBlock& data, std::size_t& received) = 0;
+    virtual Exchange NvmeIdentify(int fd, NvmeIdentifyBlock& data) = 0;
+    // INQUIRY for the standard data (no page) or a VPD page.
+    virtual Exchange Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) = 0;
     // The attribute at `path` under the disk's sysfs directory ("serial",
-    // "device/name"), as the kernel wrote it; none when it cannot be read.
+    // "device/vpd_pg80"), as the kernel wrote it; none when it cannot be
+    // read.
     virtual std::optional<std::string> Attribute(std::string_view diskName, std::string_view path) = 0;
 };
 
@@ -53,13 +53,12 @@ class LinuxDriveKernel final : public DriveKernel {
 public:
     explicit LinuxDriveKernel(std::string blockDirectory = "/sys/block") : blockDirectory_(std::move(blockDirectory)) {}
 
-    std::vector<BlockEntry> ListDisks() override;
-    OpenedDisk Open(std::string_view diskName) override;
+    std::vector<BlockEntry> ListDrives() override;
+    int Open(std::string_view diskName) override;
     void Close(int fd) override;
-    bool IsNvme(int fd) override;
-    DWORD AtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data) override;
-    DWORD NvmeIdentify(int fd, AtaIdentifyBlock& data) override;
-    DWORD Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) override;
+    Exchange AtaIdentify(int fd, AtaIdentifyBlock& data, std::size_t& received) override;
+    Exchange NvmeIdentify(int fd, NvmeIdentifyBlock& data) override;
+    Exchange Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) override;
     std::optional<std::string> Attribute(std::string_view diskName, std::string_view path) override;
 
 private:

@@ -1,9 +1,9 @@
-// Which block devices are physical drives, of which kind, and in what
-// order: the pure part of turning "\\.\PHYSICALDRIVE<n>" into a device node.
+// Which block devices are physical drives, and in what order: drive n is
+// the n-th of them. The library and the inventory tool's note on drives
+// that did not open share this one rule (the kelvoran_drive_listing
+// library).
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,32 +28,25 @@ struct BlockEntry {
 //   /sys/devices/virtual/nvme-subsystem; it is the drive and counts. Each
 //   controller's path to it is a hidden disk (nvme0c0n1) with no device
 //   node, and never a drive.
-// - CD and DVD drives (sr*) are not physical drives on Windows either.
-// - An eMMC card lists its boot and RPMB areas (mmcblk0boot0, mmcblk0rpmb)
-//   as whole disks beside the card's own disk mmcblk0; they are parts of
-//   that one drive.
+// - CD and DVD drives (sr*) are not fixed disks.
+// - An eMMC card lists its boot, RPMB and general-purpose areas
+//   (mmcblk0boot0, mmcblk0rpmb, mmcblk0gp0) as whole disks beside the
+//   card's own disk mmcblk0; they are parts of that one drive.
 bool IsPhysicalDrive(const BlockEntry& entry);
 
-// How a drive is identified, as its name tells.
-enum class DiskKind {
-    kScsi,    // sd*: ATA pass-through first, then the SCSI identity
-    kVirtio,  // vd*: the ID string the kernel read from the device
-    kMmc,     // mmcblkN: the card's CID register
-    kOther,   // NVMe, or ATA pass-through
-};
-DiskKind KindOfDisk(std::string_view name);
+// The physical drives among the entries, drive 0 first, in the kernel's
+// naming order.
+std::vector<BlockEntry> PhysicalDrives(std::vector<BlockEntry> entries);
 
-// The names of the physical drives among the entries, drive 0 first, in the
-// kernel's naming order.
-std::vector<std::string> PhysicalDriveNames(std::vector<BlockEntry> entries);
+// The physical drives of a directory laid out like /sys/block.
+std::vector<BlockEntry> ListPhysicalDrives(const char* blockDirectory = "/sys/block");
+
+// Whether the name is an MMC card's own disk (mmcblkN), not one of its
+// areas.
+bool IsMmcCard(std::string_view name);
 
 // The device node of a disk: sysfs writes '/' in a disk's name as '!'
 // (cciss!c0d0 is /dev/cciss/c0d0).
 std::string DeviceNodePath(std::string_view diskName);
-
-// The drive number of "\\.\PHYSICALDRIVE<n>", n a decimal without sign or
-// leading zeros; the name is matched without regard to case, as Windows
-// matches object names. Anything else names no drive.
-std::optional<std::size_t> ParseDrivePath(const char* fileName);
 
 }  // namespace kelvoran::linux_layer

@@ -19,12 +19,15 @@ constexpr std::size_t kVendorOffset = 8;
 constexpr std::size_t kVendorBytes = 8;
 constexpr std::size_t kProductOffset = 16;
 constexpr std::size_t kProductBytes = 16;
-// Peripheral qualifier 3: the unit cannot have a device.
+// The peripheral qualifier: bits 7-5 of byte 0.
 constexpr std::uint8_t kQualifierMask = 0xE0;
-constexpr std::uint8_t kNoDeviceQualifier = 0x60;
 
 // VPD page header: page code at byte 1, page length at bytes 2-3.
 constexpr std::size_t kPageHeaderBytes = 4;
+constexpr std::size_t kMaxPageLength = 255;
+// Peripheral byte, page code, page length and four bytes more: a page that
+// starts as the standard data does is the standard data.
+constexpr std::size_t kEchoCheckBytes = 8;
 
 }  // namespace
 
@@ -56,24 +59,49 @@ std::size_t ReceivedBytes(const sg_io_hdr_t& request) {
     return request.dxfer_len - std::min<unsigned>(request.dxfer_len, static_cast<unsigned>(request.resid));
 }
 
-std::optional<std::string> InquiryVendorProduct(std::span<const std::uint8_t> answer) {
-    if (answer.size() < kProductOffset + kProductBytes || (answer[0] & kQualifierMask) == kNoDeviceQualifier) {
+bool IsConnectedUnit(std::span<const std::uint8_t> standard) {
+    return !standard.empty() && (standard[0] & kQualifierMask) == 0;
+}
+
+std::optional<std::string> InquiryVendorProduct(std::span<const std::uint8_t> standard) {
+    if (standard.size() < kProductOffset + kProductBytes || !IsConnectedUnit(standard)) {
         return std::nullopt;
     }
-    std::string text(reinterpret_cast<const char*>(answer.data()) + kVendorOffset, kVendorBytes);
-    text.append(reinterpret_cast<const char*>(answer.data()) + kProductOffset, kProductBytes);
+    std::string text(reinterpret_cast<const char*>(standard.data()) + kVendorOffset, kVendorBytes);
+    text.append(reinterpret_cast<const char*>(standard.data()) + kProductOffset, kProductBytes);
     return text;
 }
 
-std::optional<std::string> UnitSerialNumber(std::span<const std::uint8_t> answer) {
-    if (answer.size() < kPageHeaderBytes || answer[1] != kUnitSerialNumberPage) {
+std::optional<std::span<const std::uint8_t>> VpdPageBody(std::span<const std::uint8_t> answer, std::uint8_t page,
+                                                         std::span<const std::uint8_t> standard) {
+    if (answer.size() < kPageHeaderBytes || answer[1] != page) {
         return std::nullopt;
     }
     const std::size_t length = (static_cast<std::size_t>(answer[2]) << 8) | answer[3];
-    if (length > answer.size() - kPageHeaderBytes) {
-        return std::nullopt;  // the rest of the serial did not arrive, and a cut one is another drive's
+    // A cut page would give a cut serial, which names another drive.
+    if (length > answer.size() - kPageHeaderBytes || length > kMaxPageLength) {
+        return std::nullopt;
     }
-    return std::string(reinterpret_cast<const char*>(answer.data()) + kPageHeaderBytes, length);
+    const std::size_t compared = std::min({answer.size(), standard.size(), kEchoCheckBytes});
+    if (compared == kEchoCheckBytes && std::equal(answer.begin(), answer.begin() + compared, standard.begin())) {
+        return std::nullopt;
+    }
+    return answer.subspan(kPageHeaderBytes, length);
+}
+
+bool ListsPage(std::span<const std::uint8_t> supportedPages, std::uint8_t page,
+               std::span<const std::uint8_t> standard) {
+    const auto body = VpdPageBody(supportedPages, kSupportedPagesPage, standard);
+    return body && std::find(body->begin(), body->end(), page) != body->end();
+}
+
+std::optional<std::string> UnitSerialNumber(std::span<const std::uint8_t> answer,
+                                            std::span<const std::uint8_t> standard) {
+    const auto body = VpdPageBody(answer, kUnitSerialNumberPage, standard);
+    if (!body) {
+        return std::nullopt;
+    }
+    return std::string(reinterpret_cast<const char*>(body->data()), body->size());
 }
 
 }  // namespace kelvoran::linux_layer

@@ -1,17 +1,18 @@
 #include "drives/sysfs.h"
 
+#include "drives/descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include "text_file.h"
 
 namespace kelvoran::linux_layer {
 
@@ -49,9 +50,16 @@ bool IsHidden(int directoryFd, const char* name) {
     if (std::snprintf(path, sizeof(path), "%s/hidden", name) >= static_cast<int>(sizeof(path))) {
         return false;
     }
-    KernelTextFile file(directoryFd, path);
-    std::string hidden;
-    return file.ReadMore(hidden, kHiddenBytes) && hidden.starts_with('1');
+    const OwnedDescriptor file(openat(directoryFd, path, O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return false;
+    }
+    char hidden[kHiddenBytes];
+    ssize_t length;
+    do {
+        length = read(file.get(), hidden, sizeof(hidden));
+    } while (length < 0 && errno == EINTR);
+    return length > 0 && hidden[0] == '1';
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "drives/commands.h"
 #include "reading_request_checks.h"
-#include "records/disk/identify_text.h"
 
 namespace kelvoran::linux_layer {
 namespace {
@@ -131,39 +130,15 @@ NvmeIdentifyBlock ControllerData(const std::string& serial, const std::string& m
     return data;
 }
 
-TEST(AtaIdentifyFromNvme, PlacesSerialAndModelInAtaStringOrder) {
-    const AtaIdentifyBlock block = AtaIdentifyFromNvme(ControllerData("S4EWNX0R123456K", "Samsung SSD 980 PRO 1TB"));
-
-    // Word 10 holds "S4": 'S' in its high byte, which is the second byte of
-    // the little-endian word.
-    EXPECT_EQ(block[20], '4');
-    EXPECT_EQ(block[21], 'S');
-
-    std::uint8_t raw[512];
-    std::memcpy(raw, block.data(), sizeof(raw));
-    const IdentifyWords words = WidenIdentifyData(raw);
-    ExtractBuffer buffer;
-    EXPECT_STREQ(ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer), "S4EWNX0R123456K");
-    EXPECT_STREQ(ExtractIdentifyText(words, kModelFirstWord, kModelLastWord, buffer), "SamsungSSD980PRO1TB");
-
-    for (std::size_t word = 0; word < 256; ++word) {
-        const bool text = (word >= 10 && word <= 19) || (word >= 27 && word <= 46);
-        if (!text) {
-            EXPECT_EQ(words[word], 0u) << "word " << word;
-        }
-    }
-}
-
-TEST(AtaIdentifyFromNvme, KeepsFullWidthStrings) {
+// The controller's texts as it wrote them, blanks and all, at full width.
+TEST(NvmeControllerTexts, AreTheFieldsAsWritten) {
+    const NvmeIdentifyBlock data = ControllerData("S4EWNX0R123456K", "Samsung SSD 980 PRO 1TB");
+    EXPECT_EQ(NvmeSerialNumber(data), "S4EWNX0R123456K     ");
+    EXPECT_EQ(NvmeModelNumber(data), "Samsung SSD 980 PRO 1TB" + std::string(17, ' '));
     const std::string serial = "ABCDEFGHIJKLMNOPQRST";                     // 20 characters
     const std::string model = "M123456789012345678901234567890123456789";  // 40 characters
-    const AtaIdentifyBlock block = AtaIdentifyFromNvme(ControllerData(serial, model));
-    std::uint8_t raw[512];
-    std::memcpy(raw, block.data(), sizeof(raw));
-    const IdentifyWords words = WidenIdentifyData(raw);
-    ExtractBuffer buffer;
-    EXPECT_EQ(ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer), serial);
-    EXPECT_EQ(ExtractIdentifyText(words, kModelFirstWord, kModelLastWord, buffer), model);
+    EXPECT_EQ(NvmeSerialNumber(ControllerData(serial, model)), serial);
+    EXPECT_EQ(NvmeModelNumber(ControllerData(serial, model)), model);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // exchange and keeps which descriptors are still open.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,14 +18,17 @@ namespace kelvoran::linux_layer::testing {
 
 struct FakeDisk {
     std::string name;
-    DWORD openError = 0;
-    bool nvme = false;
-    // IDENTIFY DEVICE through pass-through, or Identify Controller for NVMe.
-    DWORD identifyError = ERROR_IO_DEVICE;
-    AtaIdentifyBlock identify{};
-    // INQUIRY answers, none for a command the device refuses.
-    std::optional<std::vector<std::uint8_t>> standardInquiry;
-    std::optional<std::vector<std::uint8_t>> serialPage;
+    std::string devicePath;  // where its /sys/block link leads; a PCI disk's by default
+    bool opens = true;
+    // IDENTIFY DEVICE through pass-through, or Identify Controller for NVMe:
+    // refused unless set, with the bytes that arrive.
+    Exchange identify = Exchange::kRefused;
+    AtaIdentifyBlock ataData{};
+    std::size_t ataReceived = kIdentifyDataBytes;
+    NvmeIdentifyBlock nvmeData{};
+    // INQUIRY answers by page (none: the standard data); a page missing here
+    // is refused.
+    std::map<std::optional<std::uint8_t>, std::vector<std::uint8_t>> inquiry;
     std::map<std::string, std::string> attributes;  // by path under the disk's sysfs directory
 };
 
@@ -52,6 +55,14 @@ inline std::vector<std::uint8_t> SerialPage(const std::string& serial) {
     return data;
 }
 
+inline std::vector<std::uint8_t> SupportedPages(std::vector<std::uint8_t> pages) {
+    std::vector<std::uint8_t> data = {0x00, 0x00, 0x00, static_cast<std::uint8_t>(pages.size())};
+    data.insert(data.end(), pages.begin(), pages.end());
+    return data;
+}
+
+inline std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
 inline FakeDisk NamedDisk(std::string name) {
     FakeDisk disk;
     disk.name = std::move(name);
@@ -62,27 +73,28 @@ class FakeKernel final : public DriveKernel {
 public:
     explicit FakeKernel(std::vector<FakeDisk> disks) : disks_(std::move(disks)) {}
 
-    std::vector<BlockEntry> ListDisks() override {
+    std::vector<BlockEntry> ListDrives() override {
         ++listings;
         std::vector<BlockEntry> entries;
         for (const FakeDisk& disk : disks_) {
-            entries.push_back({disk.name, "../devices/pci0000:00/0000:00:05.0/block/" + disk.name});
+            const std::string path =
+                disk.devicePath.empty()
+                    ? "../devices/pci0000:00/0000:00:05.0/host0/target0:0:0/0:0:0:0/block/" + disk.name
+                    : disk.devicePath;
+            entries.push_back({disk.name, path});
         }
-        return entries;
+        return PhysicalDrives(entries);
     }
 
-    OpenedDisk Open(std::string_view name) override {
+    int Open(std::string_view name) override {
         const FakeDisk* disk = Find(name);
-        if (disk == nullptr) {
-            return {-1, ERROR_FILE_NOT_FOUND};
-        }
-        if (disk->openError != 0) {
-            return {-1, disk->openError};
+        if (disk == nullptr || !disk->opens) {
+            return -1;
         }
         const int fd = nextFd_++;
         open_[fd] = disk;
         ++opens;
-        return {fd, 0};
+        return fd;
     }
 
     void Close(int fd) override {
@@ -91,45 +103,42 @@ public:
         }
     }
 
-    bool IsNvme(int fd) override { return Disk(fd).nvme; }
-
-    DWORD AtaIdentify(int fd, std::uint8_t command, AtaIdentifyBlock& data) override {
+    Exchange AtaIdentify(int fd, AtaIdentifyBlock& data, std::size_t& received) override {
         ++exchanges;
-        ataCommands.push_back(command);
+        ++passThroughs;
         const FakeDisk& disk = Disk(fd);
-        if (disk.nvme || command != 0xEC || disk.identifyError != 0) {
-            return disk.nvme ? ERROR_INVALID_PARAMETER : (command != 0xEC ? ERROR_IO_DEVICE : disk.identifyError);
-        }
-        data = disk.identify;
-        return 0;
-    }
-
-    DWORD NvmeIdentify(int fd, AtaIdentifyBlock& data) override {
-        ++exchanges;
-        const FakeDisk& disk = Disk(fd);
-        if (disk.identifyError != 0) {
-            return disk.identifyError;
-        }
-        data = disk.identify;
-        return 0;
-    }
-
-    DWORD Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) override {
-        ++exchanges;
-        ++inquiries;
-        const FakeDisk& disk = Disk(fd);
-        const auto& answer = page ? disk.serialPage : disk.standardInquiry;
         received = 0;
-        if (!answer) {
-            return ERROR_IO_DEVICE;
+        if (disk.identify == Exchange::kAnswered) {
+            data = disk.ataData;
+            received = disk.ataReceived;
         }
-        received = std::min(answer->size(), data.size());
-        std::memcpy(data.data(), answer->data(), received);
-        return 0;
+        return disk.identify;
+    }
+
+    Exchange NvmeIdentify(int fd, NvmeIdentifyBlock& data) override {
+        ++exchanges;
+        const FakeDisk& disk = Disk(fd);
+        if (disk.identify == Exchange::kAnswered) {
+            data = disk.nvmeData;
+        }
+        return disk.identify;
+    }
+
+    Exchange Inquiry(int fd, std::optional<std::uint8_t> page, InquiryData& data, std::size_t& received) override {
+        ++exchanges;
+        inquiredPages.push_back(page ? *page : -1);
+        const FakeDisk& disk = Disk(fd);
+        received = 0;
+        const auto answer = disk.inquiry.find(page);
+        if (answer == disk.inquiry.end()) {
+            return Exchange::kRefused;
+        }
+        received = std::min(answer->second.size(), data.size());
+        std::memcpy(data.data(), answer->second.data(), received);
+        return Exchange::kAnswered;
     }
 
     std::optional<std::string> Attribute(std::string_view name, std::string_view path) override {
-        ++attributeReads;
         const FakeDisk* disk = Find(name);
         if (disk == nullptr) {
             return std::nullopt;
@@ -142,14 +151,14 @@ public:
     }
 
     std::size_t stillOpen() const { return open_.size(); }
+    std::vector<FakeDisk>& disks() { return disks_; }
 
     int listings = 0;
     int opens = 0;
     int exchanges = 0;
-    int inquiries = 0;
-    int attributeReads = 0;
+    int passThroughs = 0;
     int strayCloses = 0;
-    std::vector<std::uint8_t> ataCommands;
+    std::vector<int> inquiredPages;  // -1 for the standard data
 
 private:
     const FakeDisk* Find(std::string_view name) const {

@@ -11,18 +11,24 @@
 #include <tuple>
 #include <vector>
 
-#include "drives/identify.h"
 #include "drives/kernel.h"
+#include "drives/kinds/kind.h"
 #include "drives/list.h"
-#include "drives/operations.h"
 #include "drives/order.h"
 #include "drives/sysfs.h"
-#include "records/disk/identify_text.h"
 
 namespace kelvoran::linux_layer {
 namespace {
 
 using Names = std::vector<std::string>;
+
+Names PhysicalDriveNames(std::vector<BlockEntry> entries) {
+    Names names;
+    for (const BlockEntry& entry : PhysicalDrives(std::move(entries))) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
 
 // /sys/block of the development machine: a virtio disk among software disks.
 std::vector<BlockEntry> DevelopmentMachine() {
@@ -179,53 +185,10 @@ TEST(KernelNameLess, IsAStrictOrderAmongLookalikes) {
     }
 }
 
-TEST(KindOfDisk, FollowsTheKernelsNames) {
-    EXPECT_EQ(KindOfDisk("sda"), DiskKind::kScsi);
-    EXPECT_EQ(KindOfDisk("sdaa"), DiskKind::kScsi);
-    EXPECT_EQ(KindOfDisk("vdb"), DiskKind::kVirtio);
-    EXPECT_EQ(KindOfDisk("mmcblk0"), DiskKind::kMmc);
-    EXPECT_EQ(KindOfDisk("mmcblk12"), DiskKind::kMmc);
-    for (const char* other : {"nvme0n1", "xvda", "mmcblk", "mmcblk0boot0", "sd", "sda1", "vd1", "cciss!c0d0"}) {
-        EXPECT_EQ(KindOfDisk(other), DiskKind::kOther) << other;
-    }
-}
-
 TEST(DeviceNodePath, TurnsSysfsSlashesBack) {
     EXPECT_EQ(DeviceNodePath("sda"), "/dev/sda");
     EXPECT_EQ(DeviceNodePath("cciss!c0d0"), "/dev/cciss/c0d0");
 }
-
-struct PathCase {
-    const char* name;
-    const char* path;
-    std::optional<std::size_t> number;
-};
-
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
-
-class ParseDrivePathTest : public ::testing::TestWithParam<PathCase> {};
-
-TEST_P(ParseDrivePathTest, AcceptsOnlyPhysicalDriveNames) {
-    EXPECT_EQ(ParseDrivePath(GetParam().path), GetParam().number);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, ParseDrivePathTest,
-                         ::testing::Values(PathCase{"drive_0", "\\\\.\\PHYSICALDRIVE0", 0},
-                                           PathCase{"drive_19", "\\\\.\\PHYSICALDRIVE19", 19},
-                                           PathCase{"any_case", "\\\\.\\PhysicalDrive7", 7},
-                                           PathCase{"nine_digits", "\\\\.\\PHYSICALDRIVE999999999", 999999999},
-                                           PathCase{"null", nullptr, std::nullopt}, PathCase{"empty", "", std::nullopt},
-                                           PathCase{"no_number", "\\\\.\\PHYSICALDRIVE", std::nullopt},
-                                           PathCase{"negative", "\\\\.\\PHYSICALDRIVE-1", std::nullopt},
-                                           PathCase{"plus_sign", "\\\\.\\PHYSICALDRIVE+1", std::nullopt},
-                                           PathCase{"leading_zero", "\\\\.\\PHYSICALDRIVE01", std::nullopt},
-                                           PathCase{"trailing_letter", "\\\\.\\PHYSICALDRIVE1x", std::nullopt},
-                                           PathCase{"inner_space", "\\\\.\\PHYSICALDRIVE 1", std::nullopt},
-                                           PathCase{"ten_digits", "\\\\.\\PHYSICALDRIVE1234567890", std::nullopt},
-                                           PathCase{"other_namespace", "\\\\?\\PHYSICALDRIVE0", std::nullopt},
-                                           PathCase{"other_device", "\\\\.\\CDROM0", std::nullopt},
-                                           PathCase{"linux_node", "/dev/sda", std::nullopt}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 // A sysfs tree in a temporary directory: /sys/block entries are relative
 // links into the device tree.
@@ -293,25 +256,6 @@ TEST_F(SysBlockFixture, TakesDirectoriesAsDisks) {
     EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), (Names{"hda"}));
 }
 
-// One listing serves every drive a call names: a disk that comes or goes
-// during the call does not move the others' numbers.
-TEST_F(SysBlockFixture, ACallListsTheDrivesOnceOnFirstUse) {
-    LinuxDriveKernel kernel(BlockDirectory());
-    CallDrives drives(kernel);
-    AddDisk("sdb", "devices/pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0/block");
-    AddDisk("sda", "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block");
-    EXPECT_EQ(drives.NameOf(0), "sda");
-
-    std::filesystem::remove(BlockDirectory() + "/sda");
-    AddDisk("sdc", "devices/pci0000:00/0000:00:1f.2/ata3/host2/target2:0:0/2:0:0:0/block");
-    EXPECT_EQ(drives.NameOf(0), "sda");
-    EXPECT_EQ(drives.NameOf(1), "sdb");
-    EXPECT_EQ(drives.NameOf(2), std::nullopt);
-
-    CallDrives next(kernel);
-    EXPECT_EQ(next.NameOf(0), "sdb") << "a new call lists anew";
-}
-
 // Thirty disks on a virtio-scsi controller, listed in no particular order,
 // numbered as the kernel named them.
 TEST_F(SysBlockFixture, NumbersScsiDisksPastZInKernelOrder) {
@@ -324,15 +268,26 @@ TEST_F(SysBlockFixture, NumbersScsiDisksPastZInKernelOrder) {
     EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), names);
 }
 
-// An eMMC card lists its boot and RPMB areas beside its own disk.
+// An eMMC card lists its boot, RPMB and general-purpose areas beside its
+// own disk.
 TEST_F(SysBlockFixture, CountsAnEmmcCardOnce) {
     const std::string card = "devices/platform/soc/fe340000.mmc/mmc_host/mmc0/mmc0:0001/block";
-    for (const char* name : {"mmcblk0rpmb", "mmcblk0boot1", "mmcblk0", "mmcblk0boot0"}) {
+    for (const char* name : {"mmcblk0rpmb", "mmcblk0boot1", "mmcblk0", "mmcblk0boot0", "mmcblk0gp0", "mmcblk0gp3"}) {
         AddDisk(name, card);
     }
     AddDisk("mmcblk1", "devices/pci0000:00/0000:00:06.0/mmc_host/mmc1/mmc1:aaaa/block");
     AddDisk("vda", "devices/pci0000:00/0000:00:02.0/virtio1/block");
     EXPECT_EQ(PhysicalDriveNames(ReadBlockEntries(BlockDirectory().c_str())), (Names{"mmcblk0", "mmcblk1", "vda"}));
+}
+
+// The texts of a drive that is not open (its commands fail), as the kinds
+// read them.
+using TextPair = std::pair<std::optional<std::string>, std::optional<std::string>>;
+
+std::optional<TextPair> Texts(DriveKernel& kernel, const BlockEntry& drive) {
+    const DriveIdentity identity = IdentifyByKind(kernel, {drive.name, drive.devicePath, -1});
+    const auto* texts = std::get_if<DriveTexts>(&identity);
+    return texts != nullptr ? std::optional(TextPair{texts->model, texts->serial}) : std::nullopt;
 }
 
 // The texts of virtio and MMC drives as the kernel writes them in sysfs,
@@ -353,19 +308,31 @@ TEST_F(SysBlockFixture, ReadsVirtioAndMmcTextsFromSysfs) {
     WriteAttribute("devices/pci0000:00/0000:00:06.0/mmc_host/mmc0/mmc0:4567/serial", "0xdeadbeef\n");
 
     LinuxDriveKernel kernel(BlockDirectory());
-    const auto texts = [&](const char* name) {
-        const DriveIdentity identity = IdentifyDrive(kernel, -1, name);
-        std::uint8_t raw[kIdentifyDataBytes];
-        std::memcpy(raw, identity.data.data(), sizeof(raw));
-        const IdentifyWords words = WidenIdentifyData(raw);
-        ExtractBuffer buffer;
-        std::string serial = ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer);
-        return std::tuple{identity.error, serial,
-                          std::string(ExtractIdentifyText(words, kModelFirstWord, kModelLastWord, buffer))};
-    };
-    EXPECT_EQ(texts("vda"), std::tuple(DWORD{0}, std::string("KVVIRTIO0004"), std::string()));
-    EXPECT_EQ(std::get<0>(texts("vdb")), static_cast<DWORD>(ERROR_NOT_SUPPORTED)) << "an empty ID";
-    EXPECT_EQ(texts("mmcblk0"), std::tuple(DWORD{0}, std::string("DEADBEEF"), std::string("QEMU!")));
+    EXPECT_EQ(Texts(kernel, {"vda", ""}), (TextPair{"", "KV VIRTIO 0004"}));
+    EXPECT_EQ(Texts(kernel, {"vdb", ""}), std::nullopt) << "an empty ID";
+    EXPECT_EQ(Texts(kernel, {"mmcblk0", ""}), (TextPair{"QEMU!", "DEADBEEF"}));
+}
+
+// A USB disk as the kernel lays it out: the unit's INQUIRY data in sysfs,
+// no serial page (the kernel asks USB storage none), the USB device's
+// serial four directories above the unit, reached through the disk's
+// `device` link.
+TEST_F(SysBlockFixture, ReadsAUsbDisksTextsFromSysfs) {
+    const std::string usbDevice = "devices/pci0000:00/0000:00:14.0/usb2/2-1";
+    const std::string unit = usbDevice + "/2-1:1.0/host6/target6:0:0/6:0:0:0";
+    AddDisk("sdb", unit + "/block");
+    std::filesystem::create_directory_symlink("../../../6:0:0:0", Root() / unit / "block/sdb/device");
+    std::vector<std::uint8_t> inquiry(36, ' ');
+    inquiry[0] = inquiry[1] = 0;
+    std::memcpy(inquiry.data() + 8, "QEMU", 4);
+    std::memcpy(inquiry.data() + 16, "QEMU HARDDISK", 13);
+    WriteAttribute(unit + "/inquiry", std::string(inquiry.begin(), inquiry.end()));
+    WriteAttribute(usbDevice + "/serial", "KVUSB0009\n");
+
+    LinuxDriveKernel kernel(BlockDirectory());
+    const std::vector<BlockEntry> drives = kernel.ListDrives();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(Texts(kernel, drives[0]), (TextPair{"QEMU    QEMU HARDDISK   ", "KVUSB0009"}));
 }
 
 TEST(ReadBlockEntries, MissingDirectoryGivesNothing) {

@@ -1,5 +1,4 @@
-// The SCSI identity's commands and answers, and the texts of drives without
-// ATA identify data written into identify data, as plain data.
+// The SCSI identity's commands and answers, as plain data.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "drives/identity.h"
 #include "drives/scsi.h"
 #include "fake_kernel.h"
 #include "reading_request_checks.h"
-#include "records/disk/identify_text.h"
 
 namespace kelvoran::linux_layer {
 namespace {
@@ -77,69 +74,79 @@ TEST(InquiryVendorProduct, IsTheTwoFieldsAsWritten) {
     EXPECT_EQ(InquiryVendorProduct(Span(none)), std::nullopt);
 }
 
-TEST(UnitSerialNumber, IsThePageTextWhenAllOfItArrived) {
-    EXPECT_EQ(UnitSerialNumber(Span(SerialPage(" SC 0001"))), std::string(" SC 0001"));
-    EXPECT_EQ(UnitSerialNumber(Span(SerialPage(""))), std::string());
-    std::vector<std::uint8_t> cut = SerialPage("SC0001");
-    cut.resize(7);
-    EXPECT_EQ(UnitSerialNumber(Span(cut)), std::nullopt) << "a serial cut short";
-    std::vector<std::uint8_t> otherPage = SerialPage("SC0001");
-    otherPage[1] = 0x83;
-    EXPECT_EQ(UnitSerialNumber(Span(otherPage)), std::nullopt);
-    EXPECT_EQ(UnitSerialNumber(Span(std::vector<std::uint8_t>{0x00, 0x80, 0x00})), std::nullopt);
+TEST(IsConnectedUnit, TakesOnlyQualifierZero) {
+    std::vector<std::uint8_t> data = StandardInquiry("ACME", "DISK");
+    EXPECT_TRUE(IsConnectedUnit(Span(data)));
+    for (const std::uint8_t peripheral : {0x20, 0x60, 0x7F, 0x40}) {  // not connected, none possible
+        data[0] = peripheral;
+        EXPECT_FALSE(IsConnectedUnit(Span(data))) << int{peripheral};
+        EXPECT_EQ(InquiryVendorProduct(Span(data)), std::nullopt) << int{peripheral};
+    }
+    EXPECT_FALSE(IsConnectedUnit({}));
 }
 
-TEST(DriveTexts, FollowTheIdentifyWordsRule) {
-    EXPECT_EQ(CompactText(std::string(" A B\0C ", 7)), "ABC");
-    EXPECT_EQ(AttributeValue("KV01\n"), "KV01");
-    EXPECT_EQ(AttributeValue("KV01"), "KV01");
-    EXPECT_EQ(MmcSerialText("0xdeadbeef\n"), "DEADBEEF");
-    EXPECT_EQ(MmcSerialText("0X00c0ffee\n"), "00C0FFEE");
-    EXPECT_EQ(MmcSerialText(""), "");
-}
+const std::vector<std::uint8_t> kStandard = StandardInquiry("ACME", "RAID VOLUME 1");
 
-struct BlockCase {
+struct PageCase {
     const char* name;
-    std::string serial;
-    std::string model;
-    std::string serialText;
-    std::string modelText;
+    std::vector<std::uint8_t> answer;
+    std::optional<std::string> serial;
 };
 
-void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
-class IdentifyBlockWithTextsTest : public ::testing::TestWithParam<BlockCase> {};
+std::vector<std::uint8_t> Resized(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
 
-// What the logic extracts from the block is the texts' compacted form, or
-// nothing when that does not fit the run.
-TEST_P(IdentifyBlockWithTextsTest, GivesTheLogicTheCompactedTexts) {
-    const BlockCase& c = GetParam();
-    const AtaIdentifyBlock block = IdentifyBlockWithTexts(c.serial, c.model);
-    std::uint8_t raw[kIdentifyDataBytes];
-    std::memcpy(raw, block.data(), sizeof(raw));
-    const IdentifyWords words = WidenIdentifyData(raw);
-    ExtractBuffer buffer;
-    EXPECT_EQ(ExtractIdentifyText(words, kSerialFirstWord, kSerialLastWord, buffer), c.serialText);
-    EXPECT_EQ(ExtractIdentifyText(words, kModelFirstWord, kModelLastWord, buffer), c.modelText);
-    for (std::size_t word = 0; word < kIdentifyWordCount; ++word) {
-        if ((word < 10 || word > 19) && (word < 27 || word > 46)) {
-            EXPECT_EQ(words[word], 0u) << "word " << word;
-        }
-    }
+std::vector<std::uint8_t> WithByte(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+// A removable device's standard data: its byte 1 (RMB) reads as page 0x80.
+std::vector<std::uint8_t> RemovableStandard(std::uint8_t version, std::uint8_t format) {
+    std::vector<std::uint8_t> data = StandardInquiry("USB", "FLASH DISK");
+    data[1] = 0x80;
+    data[2] = version;
+    data[3] = format;
+    return data;
+}
+
+class UnitSerialNumberTest : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(UnitSerialNumberTest, TakesOnlyAWholePage) {
+    const PageCase& c = GetParam();
+    // The standard data the device gave before, which an answer that
+    // ignores the VPD bit repeats.
+    const std::vector<std::uint8_t> standard = std::string_view(c.name).starts_with("echo") ? c.answer : kStandard;
+    EXPECT_EQ(UnitSerialNumber(Span(c.answer), Span(standard)), c.serial);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, IdentifyBlockWithTextsTest,
-    ::testing::Values(BlockCase{"scsi", " SC 0001", "ACME    RAID VOLUME 1   ", "SC0001", "ACMERAIDVOLUME1"},
-                      BlockCase{"odd_lengths", "ABC", "QEMU!", "ABC", "QEMU!"},
-                      BlockCase{"serial_of_twenty", "ABCDEFGHIJKLMNOPQRST", "M", "ABCDEFGHIJKLMNOPQRST", "M"},
-                      BlockCase{"serial_of_twenty_one", "ABCDEFGHIJKLMNOPQRSTU", "M", "", "M"},
-                      // QEMU cuts a page 0x80 serial at 36 characters.
-                      BlockCase{"serial_of_thirty_six", std::string(36, 'S'), "M", "", "M"},
-                      BlockCase{"model_of_forty", "S", std::string(40, 'M'), "S", std::string(40, 'M')},
-                      BlockCase{"model_of_forty_one", "S", std::string(41, 'M'), "S", ""},
-                      BlockCase{"blank", "    ", "", "", ""}),
-    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+    Pages, UnitSerialNumberTest,
+    ::testing::Values(PageCase{"blanks_kept", SerialPage(" SC 0001"), " SC 0001"},
+                      PageCase{"empty", SerialPage(""), ""},
+                      PageCase{"thirty_one", SerialPage(std::string(31, 'S')), std::string(31, 'S')},
+                      PageCase{"cut_short", Resized(SerialPage("SC0001"), 7), std::nullopt},
+                      PageCase{"other_page", WithByte(SerialPage("SC0001"), 1, 0x83), std::nullopt},
+                      PageCase{"header_only_part", {0x00, 0x80, 0x00}, std::nullopt},
+                      // A length above what one INQUIRY(6) can return, with the bytes there.
+                      PageCase{"length_above_255",
+                               WithByte(Resized(WithByte(SerialPage("S"), 2, 0x01), 4 + 256), 3, 0x00), std::nullopt},
+                      PageCase{"echo_standard_data", RemovableStandard(0x00, 0x02), std::nullopt},
+                      PageCase{"echo_standard_data_spc4", RemovableStandard(0x06, 0x02), std::nullopt}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(ListsPage, ReadsTheSupportedPagesList) {
+    const std::vector<std::uint8_t> pages = {0x00, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
+    EXPECT_TRUE(ListsPage(Span(pages), 0x80, Span(kStandard)));
+    EXPECT_FALSE(ListsPage(Span(pages), 0xB0, Span(kStandard)));
+    EXPECT_FALSE(ListsPage(Span(Resized(pages, 5)), 0x80, Span(kStandard))) << "the list was cut before 0x80";
+    const std::vector<std::uint8_t> withoutSerial = {0x00, 0x00, 0x00, 0x02, 0x00, 0x83};
+    EXPECT_FALSE(ListsPage(Span(withoutSerial), 0x80, Span(kStandard)));
+}
 
 }  // namespace
 }  // namespace kelvoran::linux_layer

@@ -1,12 +1,13 @@
 // The note for drives that did not open although the program has the
-// rights: whole hardware disks counted as the library counts them, and the
-// first refusal with the system's reason. A scratch /sys/block and /dev.
+// rights: the drives the library's own listing gives, and the first
+// refusal with the system's reason. A scratch /sys/block and /dev.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "drive_refusal_posix.h"
+#include "drives/list.h"
 
 namespace kelvoran::inventory {
 namespace {
@@ -31,10 +32,7 @@ protected:
         fs::create_symlink(fs::path("..") / "devices" / device / name, root_ / "block" / name);
     }
 
-    std::string Refusal() const {
-        return DriveRefusalIn((root_ / "block").string(), (root_ / "devices" / "virtual" / "block").string(),
-                              (root_ / "dev").string());
-    }
+    std::string Refusal() const { return DriveRefusalIn((root_ / "block").string(), (root_ / "dev").string()); }
     std::string Dev() const { return (root_ / "dev").string(); }
 
     fs::path root_;
@@ -53,6 +51,19 @@ TEST_F(DriveRefusalTest, CountsHardwareDisksAndGivesTheFirstRefusal) {
 
     std::ofstream(root_ / "dev" / "vda") << "";
     EXPECT_EQ(Refusal(), "the system lists 2 whole disks; " + Dev() + "/vda: not a block device");
+}
+
+// An eMMC card lists its boot, RPMB and general-purpose areas as whole
+// disks beside its own: the note counts the card once, as the library does.
+TEST_F(DriveRefusalTest, CountsACardWithItsAreasAsTheLibraryDoes) {
+    const std::string card = "platform/soc/fe340000.mmc/mmc_host/mmc0/mmc0:0001/block";
+    for (const char* name : {"mmcblk0", "mmcblk0boot0", "mmcblk0boot1", "mmcblk0rpmb", "mmcblk0gp0"}) {
+        Disk(name, card);
+    }
+    Disk("vda", "pci0000:00/virtio1");
+    const std::size_t libraryCount = linux_layer::ListPhysicalDrives((root_ / "block").c_str()).size();
+    EXPECT_EQ(libraryCount, 2u);
+    EXPECT_EQ(Refusal(), "the system lists 2 whole disks; " + Dev() + "/mmcblk0: No such file or directory");
 }
 
 }  // namespace
