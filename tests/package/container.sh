@@ -22,14 +22,8 @@ cached_root="$work/root-$suite"
 root="$work/booted"
 results="$root/root/results"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
+# shellcheck source=SCRIPTDIR/outcome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/outcome.sh"
 
 [[ "$(id -u)" -eq 0 ]] || skip "making and booting a container takes root"
 command -v debootstrap >/dev/null || skip "debootstrap (Debian package debootstrap) is not installed"
@@ -164,9 +158,7 @@ network="$(value boot.network-online)" started="$(value boot.service-start)"
     fail "the boot run started at ${started} µs, network-online.target was reached at ${network} µs"
 [[ -z "$(value boot.journal-errors)" ]] || fail "the service's journal has errors: $(value boot.journal-errors)"
 [[ -z "$(value boot.failed)" ]] || fail "units failed in the second boot: $(value boot.failed)"
-# The same facts, but for the memory figures that move between two runs.
-moving='^kelvoran_memory_(available|used)_bytes '
-if ! difference="$(diff <(grep -Ev "$moving" "$results/service.prom") <(grep -Ev "$moving" "$results/tool.prom"))"; then
+if ! difference="$(inventory_differences "$results/service.prom" "$results/tool.prom")"; then
     fail "the service's inventory differs from the tool's:"$'\n'"$difference"
 fi
 [[ "$(value escape.result)" != success && "$(value escape.wrote)" != yes ]] ||

@@ -21,14 +21,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 unit="$root/lib/systemd/system/kelvoran-inventory.service"
 collector_folder=/var/lib/prometheus/node-exporter
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
+# shellcheck source=SCRIPTDIR/outcome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/outcome.sh"
 
 [[ "$(id -u)" -eq 0 ]] || skip "a mount namespace and the capabilities the unit keeps take root"
 /usr/bin/python3 -c 'import seccomp' 2>/dev/null || skip "libseccomp's Python binding (Debian package python3-seccomp) is not installed"
@@ -65,10 +59,7 @@ in_sandbox() {
 
 in_sandbox filtered "$root${sandboxed_words[0]}" "${sandboxed_words[@]:1}" </dev/null 2>"$work/sandboxed.err" ||
     fail "the service's command line exited with $? in the sandbox: $(cat "$work/sandboxed.err")"
-# The same facts, but for the memory figures that move between two runs.
-moving='^kelvoran_memory_(available|used)_bytes '
-if ! difference="$(diff <(grep -Ev "$moving" "$work/plain/kelvoran.prom") \
-    <(grep -Ev "$moving" "$work/sandboxed/kelvoran.prom"))"; then
+if ! difference="$(inventory_differences "$work/plain/kelvoran.prom" "$work/sandboxed/kelvoran.prom")"; then
     fail "the sandbox changes the inventory:"$'\n'"$difference"
 fi
 echo "the sandbox keeps every fact: $(grep -c '^kelvoran_' "$work/sandboxed/kelvoran.prom") series as without it"

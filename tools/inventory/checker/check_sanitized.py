@@ -106,14 +106,9 @@ def identifiers(document):
 
 
 def hexadecimal_strings(value):
-    if isinstance(value, str) and HEXADECIMAL.match(value):
-        yield bytes.fromhex(value).decode("latin-1")
-    elif isinstance(value, dict):
-        for item in value.values():
-            yield from hexadecimal_strings(item)
-    elif isinstance(value, list):
-        for item in value:
-            yield from hexadecimal_strings(item)
+    for text in strings(value):
+        if HEXADECIMAL.match(text):
+            yield bytes.fromhex(text).decode("latin-1")
 
 
 def searchable(path):
