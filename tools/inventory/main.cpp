@@ -62,19 +62,19 @@ bool AsksForDrives(const Options& options) {
 }
 
 // Why drive facts are missing: when none opened, what the system said and
-// which right the program lacks; when some were not identified, the right
-// their identify commands take that the program lacks.
+// which right the program lacks; when none of those that opened was
+// identified, the right their identify commands take that it lacks.
 void ExplainMissingDrives(const Options& options, const Inventory& inventory) {
     if (!AsksForDrives(options)) {
         return;
     }
     std::string note;
     if (inventory.diskCount == 0) {
-        note = UnopenedDrivesNote(SystemTextToUtf8(DriveRefusal()));
-    } else {
-        const auto unidentified =
-            std::count_if(inventory.disks.begin(), inventory.disks.end(), [](const Disk& d) { return !d.identified; });
-        note = UnidentifiedDrivesNote(static_cast<std::size_t>(unidentified), inventory.disks.size());
+        const std::string refusal = SystemTextToUtf8(DriveRefusal());
+        note = UnopenedDrivesNote(refusal, DriveRights(refusal));
+    } else if (std::none_of(inventory.disks.begin(), inventory.disks.end(),
+                            [](const Disk& disk) { return disk.identified; })) {
+        note = UnidentifiedDrivesNote(inventory.disks.size(), DriveRights(""));
     }
     if (!note.empty()) {
         Note(note);

@@ -28,20 +28,20 @@ std::string RightsNote(const std::vector<DriveRight>& rights) {
     return takes + "; the program lacks " + missing;
 }
 
-std::string UnopenedDrivesNote(const std::string& refusal) {
+std::string UnopenedDrivesNote(const std::string& refusal, const std::vector<DriveRight>& rights) {
     if (refusal.empty()) {
         return "";
     }
-    return "no drive could be opened (" + refusal + "): " + RightsNote(DriveRights(refusal));
+    return "no drive could be opened (" + refusal + "): " + RightsNote(rights);
 }
 
-std::string UnidentifiedDrivesNote(std::size_t unidentified, std::size_t drives) {
-    const std::vector<DriveRight> rights = DriveRights("");
-    if (unidentified == 0 || std::all_of(rights.begin(), rights.end(), [](const DriveRight& r) { return r.held; })) {
+std::string UnidentifiedDrivesNote(std::size_t drives, const std::vector<DriveRight>& rights) {
+    if (drives == 0 || std::all_of(rights.begin(), rights.end(), [](const DriveRight& r) { return r.held; })) {
         return "";
     }
-    return std::to_string(unidentified) + " of " + std::to_string(drives) + " drive" + (drives == 1 ? "" : "s") +
-           " not identified: " + RightsNote(rights);
+    return (drives == 1 ? std::string("the drive could not be identified")
+                        : "none of the " + std::to_string(drives) + " drives could be identified") +
+           ": " + RightsNote(rights);
 }
 
 }  // namespace kelvoran::inventory

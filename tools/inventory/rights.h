@@ -26,13 +26,15 @@ std::vector<DriveRight> DriveRights(const std::string& refusal);
 // takes, then the ones missing, or that none is.
 std::string RightsNote(const std::vector<DriveRight>& rights);
 
-// The note when no drive opened, from DriveRefusal's note; empty when the
-// system lists no drive, so there is nothing to explain.
-std::string UnopenedDrivesNote(const std::string& refusal);
+// The note when no drive opened, from DriveRefusal's note and the rights
+// DriveRights gives for it; empty when the system lists no drive, so there
+// is nothing to explain.
+std::string UnopenedDrivesNote(const std::string& refusal, const std::vector<DriveRight>& rights);
 
-// The note when some drives opened but were not identified and the program
-// lacks a right the identify commands take; empty otherwise, since a drive
-// may also have no texts to give (a virtio disk with no ID).
-std::string UnidentifiedDrivesNote(std::size_t unidentified, std::size_t drives);
+// The note when drives opened but none of them was identified and the
+// program lacks a right the identify commands take; empty otherwise. A
+// drive identified shows the rights were enough, and a drive may also have
+// no texts to give (a virtio disk with no ID).
+std::string UnidentifiedDrivesNote(std::size_t drives, const std::vector<DriveRight>& rights);
 
 }  // namespace kelvoran::inventory
