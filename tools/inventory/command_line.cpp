@@ -123,7 +123,9 @@ std::string UsageText(const std::string& libraryFile, bool fallsBackToInstalled)
            "                   name (whole), the user name, IP addresses and gateways,\n"
            "                   serial numbers, hardware addresses, adapter names made of\n"
            "                   one (enx..., wlx...) or of a GUID; in their own fields and\n"
-           "                   wherever they appear inside other texts\n"
+           "                   wherever they appear inside other texts, in every spelling;\n"
+           "                   and every IP address, hardware address and GUID in any\n"
+           "                   text, whoever's it is, each keeping its shape\n"
            "  --library NAME   load the library from NAME: a path, or a bare file name\n"
            "                   that the system searches for as for any library\n"
            "                   (default: " +
@@ -138,7 +140,7 @@ std::string UsageText(const std::string& libraryFile, bool fallsBackToInstalled)
            "                   Linux with mode 0644 whatever the umask)\n"
            "  --version        print the program's version\n"
            "  --help, -h       show this help\n"
-           "--format, --json, --library and --output may each be given once.\n"
+           "--format (or --json), --library and --output may each be given once.\n"
            "\n"
            "Exit status:\n"
            "  " +
