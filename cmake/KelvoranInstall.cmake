@@ -85,3 +85,8 @@ add_custom_command(OUTPUT ${manual_compressed}
   COMMENT "Compressing ${manual_name}" VERBATIM)
 add_custom_target(kelvoran_compressed_manual ALL DEPENDS ${manual_compressed})
 install(FILES ${manual_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${manual_section})
+
+# The Prometheus rules for the inventory the service writes, for a
+# Prometheus server's rule_files.
+install(FILES ${PROJECT_SOURCE_DIR}/tools/inventory/kelvoran-inventory.rules.yml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvoran-inventory)

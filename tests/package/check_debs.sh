@@ -33,7 +33,8 @@ declare -A expected=(
         $lib/cmake/Kelvoran/KelvoranConfig.cmake $lib/cmake/Kelvoran/KelvoranConfigVersion.cmake
         $lib/cmake/Kelvoran/KelvoranTargets.cmake"
     [kelvoran-inventory]="/usr/bin/kelvoran-inventory /usr/share/man/man1/kelvoran-inventory.1.gz
-        /lib/systemd/system/kelvoran-inventory.service /lib/systemd/system/kelvoran-inventory.timer"
+        /lib/systemd/system/kelvoran-inventory.service /lib/systemd/system/kelvoran-inventory.timer
+        /usr/share/kelvoran-inventory/kelvoran-inventory.rules.yml"
 )
 
 all_files=""
@@ -67,5 +68,8 @@ for script in preinst postinst prerm postrm; do
     ! control libkelvoran1 "$script" | grep -q ldconfig || fail "libkelvoran1's $script runs ldconfig"
 done
 
+# The tool's maintainer scripts reload systemd once on removal, not once a unit.
+reloads="$(control kelvoran-inventory postrm | grep -c 'daemon-reload' || true)"
+[[ "$reloads" -eq 1 ]] || fail "kelvoran-inventory's postrm reloads systemd $reloads times"
 [[ $failures -eq 0 ]] || exit 1
 echo "the three packages hold and depend on what they should"

@@ -14,14 +14,8 @@ unit="$root/lib/systemd/system/kelvoran-inventory.service"
 # Debian's node_exporter reads this folder; the unit names it.
 collector_folder=/var/lib/prometheus/node-exporter
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
+# shellcheck source=SCRIPTDIR/outcome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/outcome.sh"
 
 command -v promtool >/dev/null || skip "promtool (Debian package prometheus) is not installed"
 node_exporter="$(command -v prometheus-node-exporter || command -v node_exporter)" ||

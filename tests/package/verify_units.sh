@@ -2,7 +2,8 @@
 # systemd-analyze verify on the packaged units, inside the unpacked packages
 # (so the service's program is the packaged one), with the system's own
 # units beside them for the targets they name. Any complaint fails, even
-# one that systemd-analyze only warns about, such as an unknown key.
+# one that systemd-analyze only warns about, such as an unknown key. Then
+# systemd-analyze security scores each service's sandbox.
 #
 #   verify_units.sh ROOT UNIT...
 #
@@ -30,4 +31,15 @@ if [[ -n "$complaints" || ${status:-0} -ne 0 ]]; then
     echo "FAIL: systemd-analyze verify exited with ${status:-0}" >&2
     exit 1
 fi
+# Each service's sandbox, as systemd itself scores it: 2.5 at most, on its
+# scale of 0 (nothing exposed) to 10.
+for unit in "${units[@]}"; do
+    [[ "$unit" == *.service ]] || continue
+    if ! score="$(systemd-analyze security --offline=yes --threshold=25 --no-pager "$unit" 2>&1)"; then
+        echo "$score" >&2
+        echo "FAIL: $(basename "$unit") is exposed beyond 2.5" >&2
+        exit 1
+    fi
+    echo "$(basename "$unit"): ${score##*$'\n'}"
+done
 echo "verified $*"

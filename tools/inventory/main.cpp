@@ -1,5 +1,6 @@
 // kelvoran-inventory: loads the library by file name, calls its nine exports
 // and prints what they report about this machine.
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <string_view>
@@ -34,8 +35,8 @@ int Fail(ExitCode code, const std::string& reason) {
 }
 
 int PrintOrFail(const std::string& text) {
-    return WriteStandardStream(StandardStream::Output, text) ? kPrinted
-                                                             : Fail(kOutputNotWritten, "cannot write the output");
+    const std::string failure = WriteStandardStream(StandardStream::Output, text);
+    return failure.empty() ? kPrinted : Fail(kOutputNotWritten, "cannot write the standard output: " + failure);
 }
 
 // Standard output, or the file the user named, replaced whole.
@@ -60,16 +61,23 @@ bool AsksForDrives(const Options& options) {
     return false;
 }
 
-// Why the drive facts are missing, when none opened: the rights the program
-// lacks, or else what the system said when asked to open them.
+// Why drive facts are missing: when none opened, what the system said and
+// which right the program lacks; when none of those that opened was
+// identified, the right their identify commands take that it lacks.
 void ExplainMissingDrives(const Options& options, const Inventory& inventory) {
-    if (inventory.diskCount != 0 || !AsksForDrives(options)) {
+    if (!AsksForDrives(options)) {
         return;
     }
-    if (LacksDriveRights()) {
-        Note(std::string("no drive could be opened; opening drives needs ") + DriveRightsNeeded());
-    } else if (const std::string refusal = DriveRefusal(); !refusal.empty()) {
-        Note("no drive could be opened, though the program has the rights to: " + SystemTextToUtf8(refusal));
+    std::string note;
+    if (inventory.diskCount == 0) {
+        const std::string refusal = SystemTextToUtf8(DriveRefusal());
+        note = UnopenedDrivesNote(refusal, DriveRights(refusal));
+    } else if (std::none_of(inventory.disks.begin(), inventory.disks.end(),
+                            [](const Disk& disk) { return disk.identified; })) {
+        note = UnidentifiedDrivesNote(inventory.disks.size(), DriveRights(""));
+    }
+    if (!note.empty()) {
+        Note(note);
     }
 }
 

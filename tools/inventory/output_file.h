@@ -11,9 +11,9 @@ namespace kelvoran::inventory {
 
 enum class StandardStream { Output, Error };
 
-// The bytes written whole to standard output or standard error; false when
-// they could not all be written.
-bool WriteStandardStream(StandardStream stream, std::string_view bytes);
+// The bytes written whole to standard output or standard error. Empty when
+// they were; otherwise the system's reason ("No space left on device").
+std::string WriteStandardStream(StandardStream stream, std::string_view bytes);
 
 // Empty when the file now holds the bytes; otherwise why not, and then no
 // temporary file is left and the old file, if any, is as it was. On POSIX

@@ -37,6 +37,9 @@ bool WriteAll(int descriptor, std::string_view bytes) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
+        if (written == 0) {
+            errno = EIO;  // write(2) took nothing and said nothing: no way on
+        }
         if (written <= 0) {
             return false;
         }
@@ -98,8 +101,8 @@ private:
 
 // Straight to the descriptor: the text is whole already, and stdio would
 // add a buffer and ask what the stream is before the one write(2).
-bool WriteStandardStream(StandardStream stream, std::string_view bytes) {
-    return WriteAll(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO, bytes);
+std::string WriteStandardStream(StandardStream stream, std::string_view bytes) {
+    return WriteAll(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO, bytes) ? "" : SystemReason();
 }
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -3,7 +3,9 @@
 #endif
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "output_file.h"
 #include "windows_error.h"
@@ -87,10 +89,14 @@ private:
 }  // namespace
 
 // Through the C runtime, whose standard error turns line ends into the
-// console's.
-bool WriteStandardStream(StandardStream stream, std::string_view bytes) {
+// console's; the runtime gives its reason in errno.
+std::string WriteStandardStream(StandardStream stream, std::string_view bytes) {
     std::FILE* file = stream == StandardStream::Output ? stdout : stderr;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0) {
+        return "";
+    }
+    return errno != 0 ? std::strerror(errno) : "the stream refused the bytes";
 }
 
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {

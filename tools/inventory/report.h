@@ -22,7 +22,9 @@ nlohmann::ordered_json InventoryDocument(const Inventory& inventory);
 std::string FormatJson(const Inventory& inventory);
 
 // One value of that document by its dotted path ("adapters.0.ipAddress"):
-// a text as it is, null as an empty text, anything else as compact JSON.
+// a text on one line, its backslashes and control characters escaped as
+// \\, \n, \r, \t and \xHH, null as an empty text, anything else as compact
+// JSON.
 // No value when the document has no such path.
 std::optional<std::string> FormatField(const Inventory& inventory, std::string_view name);
 

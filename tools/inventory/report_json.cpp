@@ -316,6 +316,36 @@ std::string FormatJson(const Inventory& inventory) {
     return text;
 }
 
+namespace {
+
+// A value on one line whatever it holds: a backslash and every control
+// character escaped, as C writes them, so a script reading a line per field
+// reads each value whole and can undo the escapes.
+std::string OnOneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::string> FormatField(const Inventory& inventory, std::string_view name) {
     std::string pointer;
     std::size_t at = 0;
@@ -341,7 +371,7 @@ std::optional<std::string> FormatField(const Inventory& inventory, std::string_v
         return std::string();
     }
     if (value.is_string()) {
-        return value.get<std::string>();
+        return OnOneLine(value.get_ref<const std::string&>());
     }
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -31,19 +31,23 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-}  // namespace
-
-const char* DriveRightsNeeded() { return "an elevated prompt (Run as administrator)"; }
-
-bool LacksDriveRights() {
+bool Elevated() {
     const Token token;
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
     if (token.get() == nullptr ||
         !::GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof(elevation), &size)) {
-        return false;  // not known: no hint rather than a wrong one
+        return true;  // not known: no hint rather than a wrong one
     }
-    return elevation.TokenIsElevated == 0;
+    return elevation.TokenIsElevated != 0;
+}
+
+}  // namespace
+
+// SMART_RCV_DRIVE_DATA takes nothing beyond the handle, so opening is the
+// one step that takes a right.
+std::vector<DriveRight> DriveRights(const std::string&) {
+    return {{"opening a drive", "an elevated prompt (Run as administrator)", Elevated()}};
 }
 
 }  // namespace kelvoran::inventory

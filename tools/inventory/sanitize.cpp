@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "identifier_shapes.h"
 #include "text.h"
 #include "utf8.h"
 
@@ -77,30 +78,43 @@ public:
         }
     }
 
-    // As written, and its bytes in pairs joined by ':', by '-' or by nothing.
+    // As written; its bytes in pairs joined by ':', by '-' or by nothing,
+    // and in groups of four joined by '.'; and the EUI-64 interface
+    // identifier an IPv6 address builds from it, in the same ways and as
+    // the 16-bit groups of an address, with and without leading zeros.
     void AddHardwareAddress(std::string_view address) {
         Add(address, Masked(address));
         const std::string digits = HexDigitsOf(address);
         if (digits.size() % 2 != 0) {
             return;
         }
-        for (const std::string_view separator : {":", "-", ""}) {
-            std::string written;
-            for (std::size_t at = 0; at < digits.size(); at += 2) {
-                written += (at == 0 ? "" : std::string(separator)) + digits.substr(at, 2);
-            }
-            Add(written, Masked(written));
+        AddGroupings(digits);
+        if (digits.size() == kHardwareAddressDigits) {
+            AddInterfaceIdentifier(digits);
         }
     }
 
-    // The text with each value replaced; where values overlap, the longest
-    // is replaced whole.
-    std::string Scrubbed(std::string_view text) const {
+    // "{4D36E972-E325-11CE-BFC1-08002BE10318}" without its braces, and its
+    // digits without the dashes.
+    void AddGuid(std::string_view guid) {
+        Add(guid, Masked(guid));
+        const std::string digits = HexDigitsOf(guid);
+        Add(digits, Masked(digits));
+    }
+
+    // The text with each value replaced, and with every address and GUID
+    // masked whoever's it is unless `keepShapes`; where they overlap, the
+    // longest is replaced whole.
+    std::string Scrubbed(std::string_view text, bool keepShapes = false) const {
         std::string out;
         std::size_t at = 0;
         while (at < text.size()) {
             const Secret* found = FoundAt(text, at);
-            if (found != nullptr) {
+            const std::size_t shape = keepShapes ? 0 : IdentifierAt(text, at);
+            if (shape != 0 && (found == nullptr || shape > found->value.size())) {
+                out += Masked(text.substr(at, shape));
+                at += shape;
+            } else if (found != nullptr) {
                 out += found->mask;
                 at += found->value.size();
             } else {
@@ -112,9 +126,46 @@ public:
         return out;
     }
 
-    void Scrub(std::string& text) const { text = Scrubbed(text); }
+    void Scrub(std::string& text, bool keepShapes = false) const { text = Scrubbed(text, keepShapes); }
 
 private:
+    void AddJoined(std::string_view digits, std::size_t width, std::string_view separator) {
+        std::string written;
+        for (std::size_t at = 0; at < digits.size(); at += width) {
+            written += std::string(at == 0 ? "" : separator) + std::string(digits.substr(at, width));
+        }
+        Add(written, Masked(written));
+    }
+
+    void AddGroupings(std::string_view digits) {
+        for (const std::string_view separator : {":", "-", ""}) {
+            AddJoined(digits, 2, separator);
+        }
+        if (digits.size() % 4 == 0) {
+            AddJoined(digits, 4, ".");
+        }
+    }
+
+    // The identifier of RFC 4291's appendix A: the universal/local bit of
+    // the first byte flipped and FFFE in the middle, 021a:2bff:fe3c:4d5e
+    // for 00:1a:2b:3c:4d:5e, which fe80::21a:2bff:fe3c:4d5e shows.
+    void AddInterfaceIdentifier(std::string_view digits) {
+        constexpr char kHex[] = "0123456789abcdef";
+        std::string identifier = std::string(digits.substr(0, 6)) + "fffe" + std::string(digits.substr(6));
+        const int first = std::stoi(identifier.substr(0, 2), nullptr, 16) ^ 0x02;
+        identifier[0] = kHex[first >> 4];
+        identifier[1] = kHex[first & 0xF];
+        AddGroupings(identifier);
+        AddJoined(identifier, 4, ":");
+        std::string trimmed;
+        for (std::size_t at = 0; at < identifier.size(); at += 4) {
+            std::string group = identifier.substr(at, 4);
+            group.erase(0, std::min(group.find_first_not_of('0'), group.size() - 1));
+            trimmed += (at == 0 ? "" : ":") + group;
+        }
+        Add(trimmed, Masked(trimmed));
+    }
+
     struct Secret {
         std::string value;
         std::string mask;
@@ -171,7 +222,7 @@ Secrets SecretsOf(const Inventory& inventory) {
             secrets.AddHardwareAddress(address);
         }
         if (const std::string_view guid = GuidIn(adapter.name); !guid.empty()) {
-            secrets.Add(guid, Masked(guid));
+            secrets.AddGuid(guid);
         }
     }
     return secrets;
@@ -223,10 +274,12 @@ void ScrubEveryText(const Secrets& secrets, Inventory& inventory) {
         secrets.Scrub(disk.serial);
     }
     for (Adapter& adapter : inventory.adapters) {
-        for (std::string* text : {&adapter.name, &adapter.description, &adapter.hardwareAddress, &adapter.ipAddress,
-                                  &adapter.subnetMask, &adapter.gateway}) {
+        for (std::string* text :
+             {&adapter.name, &adapter.description, &adapter.hardwareAddress, &adapter.ipAddress, &adapter.gateway}) {
             secrets.Scrub(*text);
         }
+        // A mask is shaped as an address but names none.
+        secrets.Scrub(adapter.subnetMask, true);
         ScrubLabel(secrets, adapter.type, adapter.typeGbk);
     }
 }

@@ -21,9 +21,13 @@ inline constexpr std::string_view kMaskedHostName = "xxxxxxxx";
 // Masks the computer name whole, the user name, every IP address and
 // gateway, serial numbers, hardware addresses, and adapter names made of a
 // hardware address (enx..., wlx...) or of a GUID. Each of these values, in
-// any letter case, a hardware address also with ':', '-' or no separators,
-// is then masked inside every other text too. The address 0.0.0.0, which
-// stands for none, and subnet masks stay.
+// any letter case, is then masked inside every other text too: a hardware
+// address also with ':', '-', '.' (001a.2b3c.4d5e) or no separators and as
+// the EUI-64 interface identifier built from it, a GUID also without its
+// dashes. So is every IPv4 and IPv6 address, hardware address and GUID
+// shaped as identifier_shapes.h says, whoever's it is. A masked value keeps
+// its shape. The address 0.0.0.0, which stands for none, and subnet masks
+// stay.
 Inventory Sanitized(Inventory inventory);
 
 }  // namespace kelvoran::inventory

@@ -6,11 +6,9 @@ namespace kelvoran::inventory {
 namespace {
 
 TEST(ParseCommandLine, TakesEachOptionInBothSpellings) {
-    const ParsedCommandLine parsed =
-        ParseCommandLine({"--format", "prometheus", "--field=memory.total", "--sanitize", "--library", "x.so",
-                          "--output=a.prom", "--version", "--field", "computerName"});
+    const ParsedCommandLine parsed = ParseCommandLine({"--field=memory.total", "--sanitize", "--library", "x.so",
+                                                       "--output=a.prom", "--version", "--field", "computerName"});
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.format, Format::Prometheus);
     EXPECT_EQ(parsed.options.fields, (std::vector<std::string>{"memory.total", "computerName"}));
     EXPECT_TRUE(parsed.options.sanitize);
     EXPECT_EQ(parsed.options.library, "x.so");
@@ -18,7 +16,8 @@ TEST(ParseCommandLine, TakesEachOptionInBothSpellings) {
     EXPECT_TRUE(parsed.options.version);
 
     EXPECT_EQ(ParseCommandLine({"--format=json"}).options.format, Format::Json);
-    EXPECT_EQ(ParseCommandLine({"--format=prometheus", "--json"}).options.format, Format::Json);  // the last wins
+    EXPECT_EQ(ParseCommandLine({"--format", "prometheus"}).options.format, Format::Prometheus);
+    EXPECT_EQ(ParseCommandLine({"--json"}).options.format, Format::Json);
     EXPECT_EQ(ParseCommandLine({}).options.format, Format::Table);
 }
 
@@ -36,6 +35,15 @@ TEST(ParseCommandLine, RejectsWhatItCannotUse) {
         {{"--output"}, "--output needs a path"},
         {{"--library", "a.so", "--library"}, "--library needs a path or a file name"},
         {{"--json", "extra"}, "unknown argument 'extra' (see --help)"},
+        // One value each: a second one would silently drop the first.
+        {{"--output", "a", "--output=b"}, "--output given twice"},
+        {{"--library=a.so", "--library", "a.so"}, "--library given twice"},
+        {{"--format=json", "--format", "json"}, "--format given twice (--json is --format json)"},
+        {{"--format=prometheus", "--json"}, "--format given twice (--json is --format json)"},
+        {{"--json", "--json"}, "--format given twice (--json is --format json)"},
+        // --field prints plain text in every format; one named with it is not what it prints.
+        {{"--field", "userName", "--format=json"}, "--field prints plain values and takes no --format or --json"},
+        {{"--json", "--field", "userName"}, "--field prints plain values and takes no --format or --json"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseCommandLine(c.arguments).error, c.error) << c.arguments.front();

@@ -58,6 +58,14 @@ constexpr const char* kForms[] = {
     "192.0.2.254",
     "wcc4n7xk2h5p",
     "s4ewnx0n123456",
+    "001A.2B3C.4D5E",
+    "fe80::21a:2bff:fe3c:4d5e%enx001a2b3c4d5e",
+    "021a:2bff:fe3c:4d5e",
+    "4D36E972E32511CEBFC108002BE10318",
+    // Another machine's: masked by their shape alone.
+    "203.0.113.200",
+    "2001:db8:4::17",
+    "aa:bb:cc:00:11:22",
 };
 constexpr std::size_t kFormCount = sizeof(kForms) / sizeof(kForms[0]);
 

@@ -15,6 +15,7 @@ Inventory Awkward() {
     Adapter adapter;
     adapter.reported = true;
     adapter.name = "eth0";
+    adapter.description = "one\r\ntwo\tthree\x01\x7F";
     adapter.type = "以太网";
     adapter.typeGbk = "\xD2\xD4\xCC\xAB\xCD\xF8";
     adapter.ipAddress = "0.0.0.0";
@@ -71,6 +72,9 @@ TEST(FormatField, OneFactAsPlainText) {
         std::optional<std::string> text;
     } cases[] = {
         {"userName", "用户"},
+        // One line whatever the value holds, every escape undoable.
+        {"computerName", "a\"b\\\\c\\nd\xFF"},
+        {"adapters.0.description", "one\\r\\ntwo\\tthree\\x01\\x7F"},
         {"adapterCount", "1"},
         {"adapters.0.typeCode", "6"},
         {"adapters.0.ipAddress", ""},  // 0.0.0.0: no address

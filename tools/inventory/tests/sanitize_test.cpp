@@ -78,11 +78,24 @@ TEST(Sanitized, MasksEachValueInsideOtherTexts) {
         {"the branch office of ws-12", "the xxxxxxxx office of xxxxxxxx"},
         {"mac 001a2b3c4d5e, 00:1A:2B:3C:4D:5E, 00-1a-2b-3c-4d-5e",
          "mac xxxxxxxxxxxx, xx:xx:xx:xx:xx:xx, xx-xx-xx-xx-xx-xx"},
-        {"via 192.0.2.10, gw 192.0.2.1, peer 192.0.2.15", "via xxx.x.x.xx, gw xxx.x.x.x, peer 192.0.2.15"},
+        // Every address, whoever's; the gateway's is not masked inside the peer's.
+        {"via 192.0.2.10, gw 192.0.2.1, peer 192.0.2.15", "via xxx.x.x.xx, gw xxx.x.x.x, peer xxx.x.x.xx"},
+        {"peer 2001:db8::7 and aa:bb:cc:dd:ee:ff", "peer xxxx:xxx::x and xx:xx:xx:xx:xx:xx"},
+        // The adapter's own address in every spelling, and the link-local
+        // address and EUI-64 identifier built from it.
+        {"cisco 001a.2b3c.4d5e, 001A.2B3C.4D5E", "cisco xxxx.xxxx.xxxx, xxxx.xxxx.xxxx"},
+        {"ll fe80::21a:2bff:fe3c:4d5e%eth0", "ll xxxx::xxx:xxxx:xxxx:xxxx%eth0"},
+        {"id 021a:2bff:fe3c:4d5e, 21A:2BFF:FE3C:4D5E, 021a2bfffe3c4d5e",
+         "id xxxx:xxxx:xxxx:xxxx, xxx:xxxx:xxxx:xxxx, xxxxxxxxxxxxxxxx"},
+        {"eui 02-1a-2b-ff-fe-3c-4d-5e", "eui xx-xx-xx-xx-xx-xx-xx-xx"},
         {"ALICE's disk wd-wx21a", "xxxxx's disk xx-xxxxx"},
         {"radio 02:42:ac:11:00:03 at 0242AC110004", "radio xx:xx:xx:xx:xx:xx at xxxxxxxxxxxx"},
         {"\\Device\\NPF_{4d36e972-e325-11ce-bfc1-08002be10318}",
          "\\Device\\NPF_{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"},
+        {"guid 4D36E972E32511CEBFC108002BE10318, other {00112233-4455-6677-8899-aabbccddeeff}",
+         "guid xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, other {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"},
+        // Names and numbers that only look alike stay.
+        {"std::vector 12:30:45 v1.2.3.4 2024", "std::vector 12:30:45 v1.2.3.4 2024"},
         {"Intel(R) PRO/1000 at 0.0.0.0", "Intel(R) PRO/1000 at 0.0.0.0"},
     };
     for (const auto& c : cases) {
