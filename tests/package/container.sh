@@ -29,14 +29,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/outcome.sh"
 command -v debootstrap >/dev/null || skip "debootstrap (Debian package debootstrap) is not installed"
 command -v systemd-nspawn >/dev/null || skip "systemd-nspawn (Debian package systemd-container) is not installed"
 
-# The first archive of apt's own sources that serves the suite.
+# The first archive of apt's own sources that serves the suite. Either
+# kind of source file may be absent, which sed reports as an error.
 archive() {
     local sources=(/etc/apt/sources.list.d/*.sources)
     if [[ -e "${sources[0]}" ]]; then
         awk '/^URIs:/ { uri = $2 } /^Suites:/ && / '"$suite"'( |$)/ && uri { print uri; exit }' "${sources[@]}"
     fi
     sed -n "s|^deb \\(\\[[^]]*\\] \\)\\?\\([^ ]*\\) $suite .*|\\2|p" /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        head -n 1
+        head -n 1 || true
 }
 
 if [[ ! -f "$cached_root/.made" ]]; then
