@@ -8,14 +8,6 @@
 //   GetHardDiskInfo   windows/facts/drives.cpp     CreateFileA           drives/operations.cpp
 //                                                  DeviceIoControl       drives/operations.cpp
 //                                                  CloseHandle           drives/operations.cpp
-//   GetAdapterNum     windows/facts/adapters.cpp   GetAdaptersInfo       network/adapter_tables.cpp
-//                                                  GlobalAlloc           host_system.cpp
-//                                                  GlobalFree            host_system.cpp
-//   GetAdapterInfo    windows/facts/adapters.cpp  GetAdaptersInfo       network/adapter_tables.cpp
-//                                                  GlobalAlloc           host_system.cpp
-//                                                  inet_addr             sockets/library.cpp
-//                                                  inet_ntoa             sockets/library.cpp
-//                                                  GlobalFree            host_system.cpp
 //   GetCPUInfo        windows/facts/processor.cpp  RegOpenKeyA           processor/key.cpp
 //                                                  RegQueryValueExA      processor/key.cpp
 //                                                  RegOpenKeyExA         processor/key.cpp
@@ -45,7 +37,6 @@
 #include "memory/memory_status.h"
 #include "names/copy.h"
 #include "names/host_and_user.h"
-#include "network/adapter_tables.h"
 #include "processor/processor_values.h"
 #include "windows/facts/processor_key.h"
 
@@ -58,13 +49,7 @@ HostSystem::HostSystem() : drives_(driveKernel_) {}
 
 HostSystem::HostSystem(linux_layer::DriveKernel& drives) : drives_(drives) {}
 
-// The logic releases what it acquires; a block it did not is freed here so
-// that no call leaks, whatever its path.
-HostSystem::~HostSystem() {
-    for (void* block : blocks_) {
-        std::free(block);
-    }
-}
+HostSystem::~HostSystem() = default;
 
 // Access, sharing and flags change nothing on Linux: a drive is opened for
 // reading only, whatever is asked.
@@ -80,45 +65,6 @@ BOOL HostSystem::DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBu
                                  LPOVERLAPPED overlapped) {
     return drives_.IoControl(device, ioControlCode, inBuffer, inBufferSize, outBuffer, outBufferSize, bytesReturned,
                              overlapped);
-}
-
-ULONG HostSystem::GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) {
-    if (sizePointer == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    // Read once for the call: the size asked for first is the size of the
-    // list the read that follows is given.
-    const auto& adapters = adapters_.Get();
-    if (!adapters) {
-        return ERROR_NOT_SUPPORTED;
-    }
-    return linux_layer::WriteAdaptersInfo(*adapters, adapterInfo, sizePointer);
-}
-
-// A fixed block is its own handle, so movable and fixed blocks are alike.
-HGLOBAL HostSystem::GlobalAlloc(UINT flags, SIZE_T bytes) {
-    const SIZE_T size = bytes == 0 ? 1 : bytes;
-    void* block = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(1, size) : std::malloc(size);
-    if (block != nullptr) {
-        // Recording the block allocates and may throw; the block must not
-        // be lost when it does.
-        std::unique_ptr<void, decltype(&std::free)> owned(block, &std::free);
-        blocks_.insert(block);
-        owned.release();
-    }
-    return block;
-}
-
-// Null on success; the block itself when it is not one of ours.
-HGLOBAL HostSystem::GlobalFree(HGLOBAL block) {
-    if (block == nullptr) {
-        return nullptr;
-    }
-    if (blocks_.erase(block) == 0) {
-        return block;
-    }
-    std::free(block);
-    return nullptr;
 }
 
 // Made on the first registry call: most exports never ask for the key.
@@ -165,8 +111,6 @@ int HostSystem::WSAStartup(WORD versionRequested, LPWSADATA data) { return socke
 int HostSystem::WSACleanup() { return sockets_.Cleanup(); }
 
 hostent* HostSystem::gethostbyname(const char* name) { return sockets_.LookUp(name); }
-
-ULONG HostSystem::inet_addr(const char* text) { return linux_layer::ParseDottedAddress(text); }
 
 char* HostSystem::inet_ntoa(in_addr address) { return sockets_.Dotted(address); }
 

@@ -5,20 +5,17 @@
 // The exports make one instance for each call, on the caller's thread, and
 // drop it when the call returns. What Windows keeps for a thread or a
 // process (the gethostbyname answer, the inet_ntoa text, the socket
-// start-up count, open drives and registry keys, heap blocks) lives in that
+// start-up count, open drives and registry keys) lives in that
 // instance: every export stays safe to run on several threads at once, and
 // nothing is left behind between calls. Each source is read at most once in
 // a call, when first asked for: the block device listing serves every drive
-// the call opens, one exchange with a drive answers both of the call's
-// questions, and one reading of the adapter tables answers both the size
-// query and the read.
+// the call opens, and one exchange with a drive answers both of the call's
+// questions.
 #pragma once
 
 #include <optional>
-#include <set>
 
 #include "drives/operations.h"
-#include "network/adapter_tables.h"
 #include "processor/key.h"
 #include "sockets/library.h"
 #include "windows/api/windows_api.h"
@@ -37,9 +34,6 @@ public:
     BOOL CloseHandle(HANDLE handle) override;
     BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer,
                          DWORD outBufferSize, LPDWORD bytesReturned, LPOVERLAPPED overlapped) override;
-    ULONG GetAdaptersInfo(PIP_ADAPTER_INFO adapterInfo, PULONG sizePointer) override;
-    HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) override;
-    HGLOBAL GlobalFree(HGLOBAL block) override;
     LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) override;
     LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) override;
     LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -52,18 +46,23 @@ public:
     int WSAStartup(WORD versionRequested, LPWSADATA data) override;
     int WSACleanup() override;
     hostent* gethostbyname(const char* name) override;
-    ULONG inet_addr(const char* text) override;
     char* inet_ntoa(in_addr address) override;
+
+    // No fact on Linux asks these any more: the adapters are read in
+    // network/adapters.cpp. Each fails as Windows fails without the
+    // service, until the Windows calls leave this layer.
+    ULONG GetAdaptersInfo(PIP_ADAPTER_INFO, PULONG) override { return ERROR_NOT_SUPPORTED; }
+    HGLOBAL GlobalAlloc(UINT, SIZE_T) override { return nullptr; }
+    HGLOBAL GlobalFree(HGLOBAL block) override { return block; }
+    ULONG inet_addr(const char*) override { return INADDR_NONE; }
 
 private:
     linux_layer::ReadOnlyKey& processorKey();
 
     linux_layer::LinuxDriveKernel driveKernel_;
     linux_layer::CallDrives drives_;
-    linux_layer::CallAdapters adapters_;
     std::optional<linux_layer::ReadOnlyKey> processorKey_;
     linux_layer::SocketLibrary sockets_;
-    std::set<void*> blocks_;
 };
 
 }  // namespace kelvoran

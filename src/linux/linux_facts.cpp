@@ -1,14 +1,18 @@
 #include "linux_facts.h"
 
+#include "network/adapters.h"
+
 namespace kelvoran::linux_layer {
 
 bool LinuxFacts::DriveOpens(std::int32_t number) { return windows_.DriveOpens(number); }
 
 kelvoran::DriveIdentity LinuxFacts::IdentifyDrive(std::int32_t number) { return windows_.IdentifyDrive(number); }
 
-std::int32_t LinuxFacts::AdapterCount() { return windows_.AdapterCount(); }
+std::int32_t LinuxFacts::AdapterCount() { return linux_layer::CountAdapters().value_or(0); }
 
-std::optional<kelvoran::AdapterFacts> LinuxFacts::Adapter(std::int32_t position) { return windows_.Adapter(position); }
+std::optional<kelvoran::AdapterFacts> LinuxFacts::Adapter(std::int32_t position) {
+    return linux_layer::ReadAdapter(position);
+}
 
 ProcessorFacts LinuxFacts::Processor() { return windows_.Processor(); }
 

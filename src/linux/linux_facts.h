@@ -4,8 +4,8 @@
 //   export            fact             answered in
 //   GetHardDiskNum    DriveOpens       host_system.cpp
 //   GetHardDiskInfo   IdentifyDrive    host_system.cpp
-//   GetAdapterNum     AdapterCount     host_system.cpp
-//   GetAdapterInfo    Adapter          host_system.cpp
+//   GetAdapterNum     AdapterCount     network/adapters.cpp
+//   GetAdapterInfo    Adapter          network/adapters.cpp
 //   GetCPUInfo        Processor        host_system.cpp
 //   GetMemoryInfo     Memory           host_system.cpp
 //   GetHostName       ComputerName     host_system.cpp

@@ -21,16 +21,14 @@
 #include "drives/operations.h"
 #include "host_system.h"
 #include "kelvoran/kelvoran.h"
+#include "network/adapters.h"
 
 namespace {
 
 using kelvoran::DWORD;
 using kelvoran::GETVERSIONINPARAMS;
 using kelvoran::HANDLE;
-using kelvoran::IP_ADAPTER_INFO;
 using kelvoran::SENDCMDINPARAMS;
-using kelvoran::UINT;
-using kelvoran::ULONG;
 
 // What a field holds when the call left it alone.
 constexpr char kUntouched[] = "-";
@@ -195,38 +193,22 @@ std::string HexBytes(const char* text) {
     return hex;
 }
 
-// Each adapter's type number as the Linux layer hands it to the logic, by
-// adapter name: the record carries only the label made from it.
-std::map<std::string, UINT> LayerAdapterTypes() {
-    kelvoran::HostSystem layer;
-    ULONG size = 0;
-    layer.GetAdaptersInfo(nullptr, &size);
-    std::vector<IP_ADAPTER_INFO> chain(size / sizeof(IP_ADAPTER_INFO) + 1);
-    size = static_cast<ULONG>(chain.size() * sizeof(IP_ADAPTER_INFO));
-    std::map<std::string, UINT> types;
-    if (layer.GetAdaptersInfo(chain.data(), &size) != kelvoran::ERROR_SUCCESS) {
-        return types;
-    }
-    for (const IP_ADAPTER_INFO* entry = chain.data(); entry != nullptr; entry = entry->Next) {
-        types.emplace(entry->AdapterName, entry->Type);
-    }
-    return types;
-}
-
 // Every adapter the count gives, in its order, as the record shows it, with
 // the type number the label came from.
 void ReportAdapters() {
     const std::int32_t count = GetAdapterNum();
     std::printf("KV:%s count %d\n", g_round, count);
-    const std::map<std::string, UINT> types = LayerAdapterTypes();
     for (std::int32_t position = 0; position < count; ++position) {
         AdapterRecord record{};
         record.position = position;
         GetAdapterInfo(&record);
-        const auto type = types.find(record.name);
+        // The type number as the Linux layer hands it to the records, which
+        // carry only the label made from it.
+        const auto facts = kelvoran::linux_layer::ReadAdapter(position);
+        const bool typed = facts && facts->type && facts->name == std::string(record.name);
         std::printf("KV:%s adapter %d name=%s type=%s label=%s address=%s\n", g_round, position, record.name,
-                    type == types.end() ? kUntouched : std::to_string(type->second).c_str(),
-                    HexBytes(record.typeLabel).c_str(), record.hardwareAddress);
+                    typed ? std::to_string(*facts->type).c_str() : kUntouched, HexBytes(record.typeLabel).c_str(),
+                    record.hardwareAddress);
     }
     std::printf("KV:%s done\n", g_round);
 }

@@ -83,6 +83,10 @@ testing::Machine MachineWhereEveryStepSucceeds() {
     return machine;
 }
 
+// The exports the Linux layer answers from its own readers, without the
+// Windows calls: the map has no row for them.
+const std::set<std::string> kAnsweredWithoutHostSystem = {"GetAdapterNum", "GetAdapterInfo"};
+
 // Each export's logic, run as the export runs it.
 const std::map<std::string, std::function<void(windows_layer::WindowsApi&)>> kExportLogic = {
     {"GetHardDiskNum", [](windows_layer::WindowsApi& s) { GetHardDiskNum(windows_layer::WindowsFacts(s).self()); }},
@@ -124,7 +128,12 @@ protected:
 };
 
 TEST_F(HostSystemMap, ListsEveryExportOnceWithItsLogic) {
-    std::set<std::string> exports(std::begin(kExportNames), std::end(kExportNames));
+    std::set<std::string> exports;
+    for (const char* name : kExportNames) {
+        if (!kAnsweredWithoutHostSystem.contains(name)) {
+            exports.insert(name);
+        }
+    }
     std::set<std::string> listed;
     for (const auto& [name, row] : rows) {
         listed.insert(name);
@@ -141,6 +150,9 @@ TEST_F(HostSystemMap, ListsEveryExportOnceWithItsLogic) {
 TEST_F(HostSystemMap, ListsTheCallsEachExportMakes) {
     ASSERT_EQ(kExportLogic.size(), kExportCount);
     for (const auto& [name, logic] : kExportLogic) {
+        if (kAnsweredWithoutHostSystem.contains(name)) {
+            continue;
+        }
         std::set<std::string> made;
         {
             testing::ScriptedSystem system(MachineWhereEveryStepSucceeds());
