@@ -204,6 +204,162 @@ done:
     return result;
 }
 
+static int is_listed(const struct ifinfomsg* info) {
+    return info->ifi_index > 0 && info->ifi_type != ARPHRD_LOOPBACK && (info->ifi_flags & IFF_LOOPBACK) == 0;
+}
+
+static void count_link(struct nlmsghdr* message, void* context) {
+    if (message->nlmsg_type == RTM_NEWLINK && is_listed(NLMSG_DATA(message))) {
+        ++*(int*)context;
+    }
+}
+
+int floor_link_count(void) {
+    int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0) {
+        return -1;
+    }
+    char* buffer = malloc(kReceiveBytes);
+    int count = 0;
+    int result = buffer != NULL && send_dump(fd, RTM_GETLINK, AF_UNSPEC, 1) == 0 &&
+                         receive_dump(fd, buffer, 1, count_link, &count) == 0
+                     ? count
+                     : -1;
+    free(buffer);
+    close(fd);
+    return result;
+}
+
+struct link_pick {
+    int wanted;
+    int seen;
+    int index;
+    unsigned type;
+    unsigned metric;
+    struct floor_adapter* adapter;
+};
+
+static void pick_link(struct nlmsghdr* message, void* context) {
+    struct link_pick* pick = context;
+    struct ifinfomsg* info = NLMSG_DATA(message);
+    if (message->nlmsg_type != RTM_NEWLINK || !is_listed(info) || pick->seen++ != pick->wanted) {
+        return;
+    }
+    pick->index = info->ifi_index;
+    pick->type = info->ifi_type;
+    int length = IFLA_PAYLOAD(message);
+    for (struct rtattr* attribute = IFLA_RTA(info); RTA_OK(attribute, length);
+         attribute = RTA_NEXT(attribute, length)) {
+        if (attribute->rta_type == IFLA_IFNAME) {
+            snprintf(pick->adapter->name, sizeof(pick->adapter->name), "%s", (char*)RTA_DATA(attribute));
+        } else if (attribute->rta_type == IFLA_ADDRESS && RTA_PAYLOAD(attribute) == 6) {
+            memcpy(pick->adapter->mac, RTA_DATA(attribute), 6);
+        }
+    }
+}
+
+static void first_address(struct nlmsghdr* message, void* context) {
+    struct link_pick* pick = context;
+    struct ifaddrmsg* info = NLMSG_DATA(message);
+    if (message->nlmsg_type != RTM_NEWADDR || pick->adapter->address != 0) {
+        return;
+    }
+    int length = IFA_PAYLOAD(message);
+    for (struct rtattr* attribute = IFA_RTA(info); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
+        if (attribute->rta_type == IFA_LOCAL || attribute->rta_type == IFA_ADDRESS) {
+            memcpy(&pick->adapter->address, RTA_DATA(attribute), 4);
+            pick->adapter->prefix = info->ifa_prefixlen;
+        }
+    }
+}
+
+static void default_gateway(struct nlmsghdr* message, void* context) {
+    struct link_pick* pick = context;
+    struct rtmsg* info = NLMSG_DATA(message);
+    if (message->nlmsg_type != RTM_NEWROUTE || info->rtm_dst_len != 0) {
+        return;
+    }
+    unsigned gateway = 0;
+    unsigned metric = 0;
+    int length = RTM_PAYLOAD(message);
+    for (struct rtattr* attribute = RTM_RTA(info); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
+        if (attribute->rta_type == RTA_GATEWAY) {
+            memcpy(&gateway, RTA_DATA(attribute), 4);
+        } else if (attribute->rta_type == RTA_PRIORITY) {
+            memcpy(&metric, RTA_DATA(attribute), 4);
+        }
+    }
+    if (metric < pick->metric) {
+        pick->metric = metric;
+        pick->adapter->gateway = gateway;
+    }
+}
+
+/* An address or route dump request that the kernel filters to one link. */
+static int send_filtered_dump(int fd, int type, int index, unsigned sequence) {
+    _Alignas(struct nlmsghdr) char request[NLMSG_SPACE(sizeof(struct rtmsg)) + RTA_SPACE(sizeof(unsigned))];
+    memset(request, 0, sizeof(request));
+    struct nlmsghdr header = {.nlmsg_type = type, .nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP, .nlmsg_seq = sequence};
+    if (type == RTM_GETADDR) {
+        struct ifaddrmsg fixed = {.ifa_family = AF_INET, .ifa_index = (unsigned)index};
+        memcpy(request + NLMSG_HDRLEN, &fixed, sizeof(fixed));
+        header.nlmsg_len = NLMSG_SPACE(sizeof(fixed));
+    } else {
+        struct rtmsg fixed = {.rtm_family = AF_INET, .rtm_table = RT_TABLE_MAIN, .rtm_type = RTN_UNICAST};
+        memcpy(request + NLMSG_HDRLEN, &fixed, sizeof(fixed));
+        struct rtattr oif = {RTA_LENGTH(sizeof(unsigned)), RTA_OIF};
+        memcpy(request + NLMSG_SPACE(sizeof(fixed)), &oif, sizeof(oif));
+        memcpy(request + NLMSG_SPACE(sizeof(fixed)) + RTA_LENGTH(0), &index, sizeof(index));
+        header.nlmsg_len = NLMSG_SPACE(sizeof(fixed)) + RTA_SPACE(sizeof(unsigned));
+    }
+    memcpy(request, &header, sizeof(header));
+    struct sockaddr_nl kernel = {.nl_family = AF_NETLINK};
+    ssize_t sent = sendto(fd, request, header.nlmsg_len, 0, (struct sockaddr*)&kernel, sizeof(kernel));
+    return sent == (ssize_t)header.nlmsg_len ? 0 : -1;
+}
+
+int floor_adapter_record(int position, struct floor_adapter* adapter) {
+    memset(adapter, 0, sizeof(*adapter));
+    int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0) {
+        return -1;
+    }
+    int on = 1;
+    setsockopt(fd, SOL_NETLINK, NETLINK_GET_STRICT_CHK, &on, sizeof(on));
+    char* buffer = malloc(kReceiveBytes);
+    struct link_pick pick = {.wanted = position, .metric = ~0u, .adapter = adapter};
+    int result = -1;
+    if (buffer == NULL || send_dump(fd, RTM_GETLINK, AF_UNSPEC, 1) != 0 ||
+        receive_dump(fd, buffer, 1, pick_link, &pick) != 0 || pick.index == 0) {
+        goto done;
+    }
+    struct ifreq request;
+    memset(&request, 0, sizeof(request));
+    memcpy(request.ifr_name, adapter->name, sizeof(request.ifr_name));
+    struct ethtool_drvinfo driver = {.cmd = ETHTOOL_GDRVINFO};
+    request.ifr_data = (char*)&driver;
+    if (ioctl(fd, SIOCETHTOOL, &request) == 0) {
+        memcpy(adapter->driver, driver.driver, sizeof(adapter->driver));
+    }
+    if (pick.type == ARPHRD_ETHER) {
+        struct iwreq wireless;
+        memset(&wireless, 0, sizeof(wireless));
+        memcpy(wireless.ifr_name, adapter->name, sizeof(wireless.ifr_name));
+        adapter->wireless = ioctl(fd, SIOCGIWNAME, &wireless) == 0;
+    }
+    if (send_filtered_dump(fd, RTM_GETADDR, pick.index, 2) != 0 ||
+        receive_dump(fd, buffer, 2, first_address, &pick) != 0 ||
+        send_filtered_dump(fd, RTM_GETROUTE, pick.index, 3) != 0 ||
+        receive_dump(fd, buffer, 3, default_gateway, &pick) != 0) {
+        goto done;
+    }
+    result = 0;
+done:
+    free(buffer);
+    close(fd);
+    return result;
+}
+
 static void copy_value(const char* text, const char* key, char* out, size_t size) {
     const char* line = strstr(text, key);
     if (line == NULL || (line = strchr(line, ':')) == NULL) {

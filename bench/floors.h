@@ -26,6 +26,18 @@ struct floor_adapter {
  * failure. */
 int floor_adapters(struct floor_adapter* adapters, int capacity);
 
+/* One link dump on a netlink socket, counting the links (loopback left
+ * out). Returns the count, -1 on failure. */
+int floor_link_count(void);
+
+/* One adapter's facts with the least system work: a socket with strict
+ * checking, one link dump to find the listed link at `position` (in the
+ * dump's order), its driver query and, for Ethernet, its wireless
+ * extensions query, then the IPv4 address dump and the main table's
+ * unicast route dump, both filtered to that link by the kernel. Returns 0
+ * when the position names a link, -1 otherwise. */
+int floor_adapter_record(int position, struct floor_adapter* adapter);
+
 struct floor_processor {
     char name[64];
     char vendor[16];

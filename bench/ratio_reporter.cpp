@@ -17,6 +17,9 @@ constexpr double kGoalRatio = 1.25;
 constexpr double kGoalMicroseconds = 1.0;
 constexpr double kInventoryGoalRatio = 1.2;
 constexpr std::string_view kInventory = "Inventory";
+// One adapter record and the count as the list grows, within the same
+// tighter ratio at every size.
+constexpr std::string_view kAdapters = "Adapters/";
 
 double Microseconds(const benchmark::BenchmarkReporter::Run& run) {
     return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
@@ -77,8 +80,9 @@ void RatioReporter::Finalize() {
         const double now = times_[name].microseconds;
         const double base = floor->second.microseconds;
         const double ratio = base > 0 ? now / base : 0;
-        const bool met = name.starts_with(kInventory) ? ratio <= kInventoryGoalRatio
-                                                      : ratio <= kGoalRatio || now - base <= kGoalMicroseconds;
+        const bool met = name.starts_with(kInventory) || name.starts_with(kAdapters)
+                             ? ratio <= kInventoryGoalRatio
+                             : ratio <= kGoalRatio || now - base <= kGoalMicroseconds;
         std::printf("%-40s %12.2f %12.2f %7.2fx  %s\n", Replaced(name, "").c_str(), now, base, ratio,
                     met ? "met" : "not met");
     }

@@ -84,6 +84,12 @@ scaling() {
     done
     KELVORAN_BENCH_PEER_NETNS="$peers" ip netns exec "$links" "$benchmarks" --benchmark_filter='^Scaling' \
         --benchmark_min_time=0.2 --benchmark_out="$results/scaling.json" --benchmark_out_format=json || status=$?
+    # One record and the count beside their floors, at 3 to 1,000 links, in
+    # the same namespaces (the scaling run's links are gone by then).
+    KELVORAN_BENCH_PEER_NETNS="$peers" ip netns exec "$links" "$benchmarks" --benchmark_filter='^Adapters/' \
+        --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --benchmark_out="$results/adapters.json" \
+        --benchmark_out_format=json || status=$?
     remove_namespaces
     return "$status"
 }

@@ -2,6 +2,7 @@
 
 #include "memory/meminfo.h"
 #include "names/host_and_user.h"
+#include "network/adapters.h"
 #include "processor/processor_facts.h"
 #include "sockets/host_address.h"
 
@@ -11,9 +12,11 @@ bool LinuxFacts::DriveOpens(std::int32_t number) { return drives_.Opens(number);
 
 kelvoran::DriveIdentity LinuxFacts::IdentifyDrive(std::int32_t number) { return drives_.Identify(number); }
 
-std::int32_t LinuxFacts::AdapterCount() { return windows_.AdapterCount(); }
+std::int32_t LinuxFacts::AdapterCount() { return linux_layer::CountAdapters().value_or(0); }
 
-std::optional<kelvoran::AdapterFacts> LinuxFacts::Adapter(std::int32_t position) { return windows_.Adapter(position); }
+std::optional<kelvoran::AdapterFacts> LinuxFacts::Adapter(std::int32_t position) {
+    return linux_layer::ReadAdapter(position);
+}
 
 ProcessorFacts LinuxFacts::Processor() { return ReadProcessorFacts(); }
 

@@ -4,8 +4,8 @@
 //   export            fact             answered in
 //   GetHardDiskNum    DriveOpens       drives/drives.cpp
 //   GetHardDiskInfo   IdentifyDrive    drives/drives.cpp
-//   GetAdapterNum     AdapterCount     host_system.cpp
-//   GetAdapterInfo    Adapter          host_system.cpp
+//   GetAdapterNum     AdapterCount     network/adapters.cpp
+//   GetAdapterInfo    Adapter          network/adapters.cpp
 //   GetCPUInfo        Processor        processor/processor_facts.cpp
 //   GetMemoryInfo     Memory           memory/meminfo.cpp
 //   GetHostName       ComputerName     names/host_and_user.cpp
@@ -21,8 +21,6 @@
 #include "drives/drives.h"
 #include "drives/kernel.h"
 #include "facts/facts.h"
-#include "host_system.h"
-#include "windows/facts/windows_facts.h"
 
 namespace kelvoran::linux_layer {
 
@@ -45,8 +43,6 @@ public:
 private:
     LinuxDriveKernel driveKernel_;
     CallDrives drives_{driveKernel_};
-    HostSystem system_;
-    windows_layer::WindowsFacts windows_{system_};
 };
 
 }  // namespace kelvoran::linux_layer

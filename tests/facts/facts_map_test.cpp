@@ -198,7 +198,9 @@ TEST_P(FactsMap, NamesTheOneFileThatAnswersEachFact) {
 
 INSTANTIATE_TEST_SUITE_P(Layers, FactsMap,
                          ::testing::Values(Layer{"Windows", "windows", "facts/windows_facts.h",
-                                                 "facts/windows_facts.cpp", "WindowsFacts", "windows/"}),
+                                                 "facts/windows_facts.cpp", "WindowsFacts", "windows/"},
+                                           Layer{"Linux", "linux", "linux_facts.h", "linux_facts.cpp", "LinuxFacts",
+                                                 ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,6 +59,10 @@ std::vector<std::vector<std::string>> TabRows(const std::string& text) {
         for (std::string cell; std::getline(fields, cell, '\t');) {
             cells.push_back(cell);
         }
+        // getline gives no cell for an empty last column.
+        if (!line.empty() && line.back() == '\t') {
+            cells.emplace_back();
+        }
         rows.push_back(cells);
     }
     return rows;
@@ -126,7 +130,7 @@ TEST_F(CrossCheck, EveryExportIsFoundAndNothingElse) {
         EXPECT_NE(library.Find(name), nullptr) << name;
     }
     for (const char* name : {"AcquireAdapterList", "ExtractIdentifyText", "_ZN8kelvoran10HostSystem4selfEv",
-                             "_ZN8kelvoran11linux_layer12ReadAdaptersEv"}) {
+                             "_ZN8kelvoran11linux_layer12CountAdaptersEv"}) {
         EXPECT_EQ(library.Find(name), nullptr) << name;
     }
 }
@@ -137,7 +141,7 @@ TEST_F(CrossCheck, AdaptersMatchIpAddr) {
     const auto listed = Shell(
         "ip -j addr show | jq -r 'sort_by(.ifindex) | .[] | select(.link_type != \"loopback\") | "
         "(.addr_info | map(select(.family == \"inet\")) | .[0]) as $a | "
-        "[.ifname, (.address // \"\"), (if $a then \"\\($a.local)\\t\\($a.prefixlen)\" else \"0.0.0.0\\t0\" end)] "
+        "[.ifname, (.address // \"\"), (if $a then \"\\($a.local)\\t\\($a.prefixlen)\" else \"\\t\" end)] "
         "| join(\"\\t\")'");
     ASSERT_TRUE(listed);
     const auto rows = TabRows(*listed);
@@ -149,8 +153,10 @@ TEST_F(CrossCheck, AdaptersMatchIpAddr) {
         if (rows[i][1].size() == 17) {
             EXPECT_STREQ(record.hardwareAddress, RecordStyleMac(rows[i][1]).c_str()) << rows[i][0];
         }
+        // A link without an IPv4 address leaves both fields unwritten.
         EXPECT_STREQ(record.ipAddress, rows[i][2].c_str()) << rows[i][0];
-        EXPECT_STREQ(record.subnetMask, MaskOfPrefix(std::stoi(rows[i][3])).c_str()) << rows[i][0];
+        EXPECT_STREQ(record.subnetMask, rows[i][3].empty() ? "" : MaskOfPrefix(std::stoi(rows[i][3])).c_str())
+            << rows[i][0];
     }
 }
 
@@ -158,7 +164,7 @@ TEST_F(CrossCheck, GatewaysMatchIpRoute) {
     SKIP_WITHOUT("ip");
     SKIP_WITHOUT("jq");
     const auto listed = Shell(
-        "ip -j route show default | jq -r '.[] | select(.dev) | [.dev, (.gateway // \"0.0.0.0\"), "
+        "ip -j route show default | jq -r '.[] | select(.dev) | [.dev, (.gateway // \"\"), "
         "((.metric // 0) | tostring)] | join(\"\\t\")'");
     ASSERT_TRUE(listed);
     std::map<std::string, std::pair<long, std::string>> best;  // device: metric, gateway
@@ -173,7 +179,8 @@ TEST_F(CrossCheck, GatewaysMatchIpRoute) {
     for (int32_t i = 0; i < count; ++i) {
         const AdapterRecord record = Adapter(i);
         const auto found = best.find(record.name);
-        EXPECT_STREQ(record.gateway, found == best.end() ? "0.0.0.0" : found->second.second.c_str()) << record.name;
+        // Without a default route, or one without a gateway, the field is unwritten.
+        EXPECT_STREQ(record.gateway, found == best.end() ? "" : found->second.second.c_str()) << record.name;
     }
 }
 

@@ -2,17 +2,20 @@
 // in_network_namespace.sh inside a network namespace of its own, where only
 // a loopback link exists until the veth links below are made.
 #include <gtest/gtest.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "host_system.h"
 #include "kelvoran/kelvoran.h"
+#include "network/adapters.h"
 
 namespace kelvoran {
 namespace {
@@ -28,12 +31,12 @@ struct Veth {
 };
 
 // Two veth pairs: a primary and a secondary address and a default route of
-// metric 100 on kv0, a /16 without a route on kv1, nothing on kv2, and a
-// second default route, of metric 200, on kv3.
+// metric 100 on kv0, a /16 without a route on kv1, nothing on kv2 (whose
+// fields stay unwritten), and a second default route, of metric 200, on kv3.
 const Veth kLinks[] = {
     {"kv0", "02-00-5E-10-00-01", "198.18.0.1", "255.255.255.0", "198.18.0.254"},
-    {"kv1", "02-00-5E-10-00-02", "198.19.0.1", "255.255.0.0", "0.0.0.0"},
-    {"kv2", "02-00-5E-10-00-03", "0.0.0.0", "0.0.0.0", "0.0.0.0"},
+    {"kv1", "02-00-5E-10-00-02", "198.19.0.1", "255.255.0.0", ""},
+    {"kv2", "02-00-5E-10-00-03", "", "", ""},
     {"kv3", "02-00-5E-10-00-04", "198.18.2.1", "255.255.255.252", "198.18.2.2"},
 };
 
@@ -55,10 +58,8 @@ bool Sh(const std::string& command) { return std::system((command + " >/dev/null
 void QuietIpv6() { std::ofstream("/proc/sys/net/ipv6/conf/default/disable_ipv6") << "1\n"; }
 
 TEST(EmptyNamespace, HasNoAdaptersAndLeavesTheRecordUntouched) {
-    HostSystem system;
-    ULONG size = 0;
-    EXPECT_EQ(system.GetAdaptersInfo(nullptr, &size), ERROR_NO_DATA) << "only loopback here, which is not listed";
-    EXPECT_EQ(GetAdapterNum(), 0);
+    EXPECT_EQ(GetAdapterNum(), 0) << "only loopback here, which is not listed";
+    EXPECT_FALSE(linux_layer::ReadAdapter(0));
     AdapterRecord record;
     std::memset(&record, 0xEE, sizeof(record));
     record.position = 0;
@@ -104,44 +105,65 @@ TEST_F(VethNamespace, EveryAdapterIsReportedInInterfaceIndexOrder) {
     }
 }
 
-TEST_F(VethNamespace, TheChainCarriesTheSecondaryAddressToo) {
-    HostSystem system;
-    ULONG size = 0;
-    ASSERT_EQ(system.GetAdaptersInfo(nullptr, &size), ERROR_BUFFER_OVERFLOW);
-    std::vector<IP_ADAPTER_INFO> block(size / sizeof(IP_ADAPTER_INFO) + 1);
-    ASSERT_EQ(system.GetAdaptersInfo(block.data(), &size), ERROR_SUCCESS);
-    const IP_ADAPTER_INFO* entry = block.data();
-    while (entry != nullptr && std::strcmp(entry->AdapterName, "kv0") != 0) {
-        entry = entry->Next;
+// Counts the messages of each type the kernel sends over a real socket.
+class CountingSocket final : public linux_layer::RouteSocket {
+public:
+    CountingSocket() : socket_(linux_layer::NetlinkSocket::Checking::StrictWhereAllowed) {}
+    bool strict() const { return socket_.strict(); }
+    std::map<std::uint16_t, int> messages;
+    int ioctls = 0;
+
+    bool SendDumpRequest(const linux_layer::DumpRequest& request, std::uint32_t sequence) override {
+        return socket_.SendDumpRequest(request, sequence);
     }
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->IpAddressList.Next, nullptr);
-    EXPECT_STREQ(entry->IpAddressList.Next->IpAddress.String, "198.18.0.9");
-    EXPECT_STREQ(entry->IpAddressList.Next->IpMask.String, "255.255.255.0");
-    EXPECT_EQ(entry->IpAddressList.Next->Next, nullptr);
-    EXPECT_EQ(entry->Index, if_nametoindex("kv0"));
+    long ReceiveDatagram(std::span<std::uint8_t> buffer) override {
+        const long received = socket_.ReceiveDatagram(buffer);
+        for (long at = 0; received > 0 && at + static_cast<long>(sizeof(nlmsghdr)) <= received;) {
+            nlmsghdr header;
+            std::memcpy(&header, buffer.data() + at, sizeof(header));
+            ++messages[header.nlmsg_type];
+            at += static_cast<long>(NLMSG_ALIGN(std::max<std::uint32_t>(header.nlmsg_len, NLMSG_HDRLEN)));
+        }
+        return received;
+    }
+    int AskDevice(unsigned long request, void* argument) override {
+        ++ioctls;
+        return socket_.AskDevice(request, argument);
+    }
+
+private:
+    linux_layer::NetlinkSocket socket_;
+};
+
+// A strict kernel sends one adapter only its own link's address and route,
+// however many other links have theirs.
+TEST_F(VethNamespace, OneAdapterAsksOnlyAboutItsOwnLink) {
+    CountingSocket socket;
+    if (!socket.strict()) {
+        GTEST_SKIP() << "this kernel has no strict checking of dump requests";
+    }
+    const int32_t position = GetAdapterNum() - 1;
+    const auto adapter = linux_layer::ReadAdapter(socket, position);
+    ASSERT_TRUE(adapter);
+    EXPECT_EQ(socket.ioctls, 2) << "its driver's name and whether it is wireless";
+    // Each link's IPv4 addresses, and its unicast routes of the main table:
+    // a dump request may not name a destination, so the routes to its
+    // subnet come beside its default route. The whole tables hold 4 and 5.
+    const std::map<std::string, std::pair<int, int>> own = {
+        {"kv0", {2, 2}}, {"kv1", {1, 1}}, {"kv2", {0, 0}}, {"kv3", {1, 2}}};
+    ASSERT_TRUE(own.contains(*adapter->name)) << *adapter->name;
+    EXPECT_EQ(socket.messages[RTM_NEWADDR], own.at(*adapter->name).first) << *adapter->name;
+    EXPECT_EQ(socket.messages[RTM_NEWROUTE], own.at(*adapter->name).second) << *adapter->name;
+    EXPECT_EQ(socket.messages[RTM_NEWLINK], 5) << "the link dump: loopback and the four veth links";
 }
 
-// One call reads the tables once: the read that follows the size query is
-// given the list that was measured, though links were added in between; the
-// next call sees them.
-TEST_F(VethNamespace, TheSizeQueryAndTheReadOfOneCallAgreeThoughTheListGrew) {
-    HostSystem system;
-    ULONG size = 0;
-    ASSERT_EQ(system.GetAdaptersInfo(nullptr, &size), ERROR_BUFFER_OVERFLOW);
-    const ULONG measured = size;
+// Each call reads the tables anew: links added between two calls are seen.
+TEST_F(VethNamespace, ACountFollowsTheLinksOfItsOwnCall) {
+    EXPECT_EQ(GetAdapterNum(), 4);
     ASSERT_TRUE(Sh("ip link add kvg0 type veth peer name kvg1"));
-    std::vector<IP_ADAPTER_INFO> block(measured / sizeof(IP_ADAPTER_INFO) + 1);
-    EXPECT_EQ(system.GetAdaptersInfo(block.data(), &size), ERROR_SUCCESS);
-    EXPECT_EQ(size, measured);
-    int entries = 0;
-    for (const IP_ADAPTER_INFO* entry = block.data(); entry != nullptr; entry = entry->Next) {
-        EXPECT_STRNE(entry->AdapterName, "kvg0");
-        ++entries;
-    }
-    EXPECT_EQ(entries, 4);
     EXPECT_EQ(GetAdapterNum(), 6);
     Sh("ip link delete kvg0");
+    EXPECT_EQ(GetAdapterNum(), 4);
 }
 
 }  // namespace

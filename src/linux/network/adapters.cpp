@@ -1,23 +1,130 @@
 #include "network/adapters.h"
 
 #include <arpa/inet.h>
+#include <linux/ethtool.h>
+#include <linux/rtnetlink.h>
+#include <linux/sockios.h>
 #include <net/if.h>
 #include <net/if_arp.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+// After net/if.h, which it then leaves to define the interface structures.
+#include <linux/wireless.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <span>
+#include <memory>
 #include <utility>
-
-#include "dotted_address.h"
 
 namespace kelvoran::linux_layer {
 
 namespace {
 
-static_assert(sizeof(IP_ADAPTER_INFO) % alignof(IP_ADDR_STRING) == 0,
-              "address strings placed after the entries stay aligned");
+// The IANA ifType numbers the adapters are given.
+constexpr std::uint32_t kOther = 1;
+constexpr std::uint32_t kEthernet = 6;
+constexpr std::uint32_t kTokenRing = 9;
+constexpr std::uint32_t kFddi = 15;
+constexpr std::uint32_t kPpp = 23;
+constexpr std::uint32_t kSlip = 28;
+constexpr std::uint32_t kIeee80211 = 71;
+
+constexpr std::size_t kReceiveBytes = 64 * 1024;
+
+// A receive buffer of the size a dump datagram may reach, not
+// value-initialised: the kernel writes what is read of it.
+class ReceiveBuffer {
+public:
+    ReceiveBuffer() : storage_(new std::uint8_t[kReceiveBytes]) {}
+    std::span<std::uint8_t> bytes() { return {storage_.get(), kReceiveBytes}; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> storage_;
+};
+
+// A request about one network device, named as ioctls name it.
+bool NameRequest(const std::string& name, char (&field)[IFNAMSIZ]) {
+    if (name.empty() || name.size() >= sizeof(field)) {
+        return false;
+    }
+    std::memcpy(field, name.data(), name.size());
+    return true;
+}
+
+// ethtool names the driver of virtual links too (veth, bridge, tun), where
+// sysfs names only the driver of a device on a bus. A link that does not
+// answer is described by its name.
+std::string DescriptionOf(RouteSocket& socket, const LinkFacts& link) {
+    ifreq request{};
+    ethtool_drvinfo driver{};
+    driver.cmd = ETHTOOL_GDRVINFO;
+    request.ifr_data = reinterpret_cast<char*>(&driver);
+    if (NameRequest(link.name, request.ifr_name) && socket.AskDevice(SIOCETHTOOL, &request) == 0) {
+        const std::size_t length = strnlen(driver.driver, sizeof(driver.driver));
+        if (length > 0) {
+            return std::string(driver.driver, length);
+        }
+    }
+    return link.name;
+}
+
+// Only an Ethernet link's type depends on whether it is wireless, so only
+// it is asked.
+bool IsWireless(RouteSocket& socket, const LinkFacts& link) {
+    iwreq wireless{};
+    if (link.hardwareType != ARPHRD_ETHER || !NameRequest(link.name, wireless.ifr_name)) {
+        return false;
+    }
+    const int result = socket.AskDevice(SIOCGIWNAME, &wireless);
+    // The answer's last byte is kept a terminator, whatever the driver wrote.
+    wireless.u.name[sizeof(wireless.u.name) - 1] = '\0';
+    return IsWirelessAnswer(result, wireless.u.name);
+}
+
+}  // namespace
+
+std::uint32_t AdapterTypeOf(unsigned hardwareType, bool wireless) {
+    switch (hardwareType) {
+    case ARPHRD_ETHER:
+        return wireless ? kIeee80211 : kEthernet;
+    case ARPHRD_IEEE80211:
+    case ARPHRD_IEEE80211_PRISM:
+    case ARPHRD_IEEE80211_RADIOTAP:
+        return kIeee80211;
+    case ARPHRD_IEEE802:
+    case ARPHRD_IEEE802_TR:
+        return kTokenRing;
+    case ARPHRD_FDDI:
+        return kFddi;
+    case ARPHRD_PPP:
+        return kPpp;
+    case ARPHRD_SLIP:
+    case ARPHRD_CSLIP:
+    case ARPHRD_SLIP6:
+    case ARPHRD_CSLIP6:
+        return kSlip;
+    default:
+        return kOther;
+    }
+}
+
+bool IsWirelessAnswer(int result, const char* protocol) { return result == 0 && protocol[0] != '\0'; }
+
+std::optional<LinkFacts> SelectLink(std::vector<LinkFacts> links, std::int32_t position) {
+    std::erase_if(links, [](const LinkFacts& link) { return !IsListedLink(link); });
+    const auto selected = SelectListEntry(position, links.size());
+    if (!selected) {
+        return std::nullopt;
+    }
+    // The kernel mostly dumps in index order already (always since Linux
+    // 6.6); else only the selected entry is put in its place.
+    const auto byIndex = [](const LinkFacts& a, const LinkFacts& b) { return a.index < b.index; };
+    const auto at = links.begin() + static_cast<std::ptrdiff_t>(*selected);
+    if (!std::is_sorted(links.begin(), links.end(), byIndex)) {
+        std::nth_element(links.begin(), at, links.end(), byIndex);
+    }
+    return std::move(*at);
+}
 
 std::uint32_t MaskOf(unsigned prefixLength) {
     if (prefixLength == 0) {
@@ -26,197 +133,88 @@ std::uint32_t MaskOf(unsigned prefixLength) {
     return htonl(prefixLength >= 32 ? 0xFFFFFFFFu : ~0u << (32 - prefixLength));
 }
 
-bool IsLoopback(const LinkFacts& link) {
-    return (link.flags & IFF_LOOPBACK) != 0 || link.hardwareType == ARPHRD_LOOPBACK;
+std::string DottedIpv4(std::uint32_t address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof(text));
+    return text;
 }
 
-template <std::size_t Width>
-void CopyBounded(char (&field)[Width], const std::string& text) {
-    const std::size_t length = std::min(text.size(), Width - 1);
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
-void PutDotted(IP_ADDRESS_STRING& field, std::uint32_t address) {
-    static_assert(sizeof(field.String) == kDottedBytes);
-    WriteDotted(address, field.String);
-}
-
-void PutAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask) {
-    PutDotted(entry.IpAddress, address);
-    PutDotted(entry.IpMask, mask);
-}
-
-// Orders table entries, and finds them, by interface index.
-struct IndexLess {
-    template <typename Entry>
-    bool operator()(const Entry& a, const Entry& b) const {
-        return a.index < b.index;
+void PutAddressOf(int index, std::span<const Ipv4AddressFacts> addresses, AdapterFacts& adapter) {
+    const auto first = std::find_if(addresses.begin(), addresses.end(),
+                                    [index](const Ipv4AddressFacts& entry) { return entry.index == index; });
+    if (first != addresses.end()) {
+        adapter.ipAddress = DottedIpv4(first->address);
+        adapter.subnetMask = DottedIpv4(MaskOf(first->prefixLength));
     }
-    template <typename Entry>
-    bool operator()(const Entry& a, int index) const {
-        return a.index < index;
-    }
-    template <typename Entry>
-    bool operator()(int index, const Entry& b) const {
-        return index < b.index;
-    }
-};
-
-// The entries of one interface index in a table ordered by index.
-template <typename Entry>
-std::span<const Entry> EntriesOf(int index, std::span<const Entry> byIndex) {
-    const auto [first, last] = std::equal_range(byIndex.begin(), byIndex.end(), index, IndexLess{});
-    return std::span<const Entry>(first, last);
 }
 
-// The table ordered by interface index; entries of one index keep the
-// kernel's order. The kernel mostly dumps in index order already, and then
-// the table is used as it is, with no copy and no sort (a stable sort
-// allocates even for input already in order); else the sorted copy is made
-// in `sorted`.
-template <typename Entry>
-std::span<const Entry> ByIndex(const std::vector<Entry>& entries, std::vector<Entry>& sorted) {
-    if (std::is_sorted(entries.begin(), entries.end(), IndexLess{})) {
-        return entries;
-    }
-    sorted = entries;
-    std::stable_sort(sorted.begin(), sorted.end(), IndexLess{});
-    return sorted;
-}
-
-std::uint32_t GatewayOf(std::span<const DefaultRouteFacts> routes) {
+// A default route without a gateway (a point-to-point link's) leaves the
+// gateway missing: the link has none.
+void PutGatewayOf(int index, std::span<const DefaultRouteFacts> routes, AdapterFacts& adapter) {
     const DefaultRouteFacts* best = nullptr;
     for (const DefaultRouteFacts& route : routes) {
-        if (best == nullptr || route.priority < best->priority) {
+        if (route.index == index && (best == nullptr || route.priority < best->priority)) {
             best = &route;
         }
     }
-    return best != nullptr ? best->gateway : 0;
-}
-
-// Writes one entry; further IPv4 addresses go into the address strings at
-// `spare`, which moves past those used.
-void WriteEntry(const AdapterFacts& adapter, IP_ADAPTER_INFO& entry, IP_ADDR_STRING*& spare) {
-    entry.ComboIndex = adapter.index;
-    entry.Index = adapter.index;
-    CopyBounded(entry.AdapterName, adapter.name);
-    CopyBounded(entry.Description, adapter.description);
-    entry.AddressLength = static_cast<UINT>(std::min(adapter.address.size(), sizeof(entry.Address)));
-    std::memcpy(entry.Address, adapter.address.data(), entry.AddressLength);
-    entry.Type = adapter.type;
-    // Windows shows an adapter without an address as 0.0.0.0 with mask 0.0.0.0.
-    PutAddress(entry.IpAddressList, 0, 0);
-    IP_ADDR_STRING* previous = nullptr;
-    for (const auto& [address, mask] : adapter.ipv4) {
-        IP_ADDR_STRING* slot = previous == nullptr ? &entry.IpAddressList : spare++;
-        PutAddress(*slot, address, mask);
-        if (previous != nullptr) {
-            previous->Next = slot;
-        }
-        previous = slot;
-    }
-    PutAddress(entry.GatewayList, adapter.gateway, 0xFFFFFFFFu);
-}
-
-}  // namespace
-
-UINT AdapterTypeOf(unsigned hardwareType, bool wireless) {
-    switch (hardwareType) {
-    case ARPHRD_ETHER:
-        return wireless ? IF_TYPE_IEEE80211 : MIB_IF_TYPE_ETHERNET;
-    case ARPHRD_IEEE80211:
-    case ARPHRD_IEEE80211_PRISM:
-    case ARPHRD_IEEE80211_RADIOTAP:
-        return IF_TYPE_IEEE80211;
-    case ARPHRD_IEEE802:
-    case ARPHRD_IEEE802_TR:
-        return MIB_IF_TYPE_TOKENRING;
-    case ARPHRD_FDDI:
-        return MIB_IF_TYPE_FDDI;
-    case ARPHRD_PPP:
-        return MIB_IF_TYPE_PPP;
-    case ARPHRD_SLIP:
-    case ARPHRD_CSLIP:
-    case ARPHRD_SLIP6:
-    case ARPHRD_CSLIP6:
-        return MIB_IF_TYPE_SLIP;
-    case ARPHRD_LOOPBACK:
-        return MIB_IF_TYPE_LOOPBACK;
-    default:
-        return MIB_IF_TYPE_OTHER;
+    if (best != nullptr && best->gateway != 0) {
+        adapter.gateway = DottedIpv4(best->gateway);
     }
 }
 
-bool IsListedLink(const LinkFacts& link) { return !IsLoopback(link) && link.index > 0; }
-
-std::vector<AdapterFacts> CollectAdapters(std::vector<LinkFacts> links, const std::vector<Ipv4AddressFacts>& addresses,
-                                          const std::vector<DefaultRouteFacts>& routes) {
-    std::vector<LinkFacts*> listed;
-    listed.reserve(links.size());
-    for (LinkFacts& link : links) {
-        if (IsListedLink(link)) {
-            listed.push_back(&link);
-        }
+std::optional<std::int32_t> CountAdapters(DumpSocket& socket) {
+    ReceiveBuffer buffer;
+    std::uint32_t sequence = 0;
+    std::int32_t count = 0;
+    if (!DumpTable(
+            socket, buffer.bytes(), DumpRequest{RTM_GETLINK, AF_UNSPEC, 0}, sequence, [&] { count = 0; },
+            [&](MessageBytes run) { CountListedLinks(run, count); })) {
+        return std::nullopt;
     }
-    const auto linkLess = [](const LinkFacts* a, const LinkFacts* b) { return a->index < b->index; };
-    if (!std::is_sorted(listed.begin(), listed.end(), linkLess)) {
-        std::stable_sort(listed.begin(), listed.end(), linkLess);
-    }
-    std::vector<Ipv4AddressFacts> sortedAddresses;
-    std::vector<DefaultRouteFacts> sortedRoutes;
-    const std::span<const Ipv4AddressFacts> addressesByIndex = ByIndex(addresses, sortedAddresses);
-    const std::span<const DefaultRouteFacts> routesByIndex = ByIndex(routes, sortedRoutes);
-
-    std::vector<AdapterFacts> adapters;
-    adapters.reserve(listed.size());
-    for (LinkFacts* link : listed) {
-        AdapterFacts adapter;
-        adapter.index = static_cast<DWORD>(link->index);
-        adapter.description = link->driver.empty() ? link->name : std::move(link->driver);
-        adapter.name = std::move(link->name);
-        adapter.address = std::move(link->address);
-        adapter.type = AdapterTypeOf(link->hardwareType, link->wireless);
-        const auto linkAddresses = EntriesOf(link->index, addressesByIndex);
-        adapter.ipv4.reserve(linkAddresses.size());
-        for (const Ipv4AddressFacts& entry : linkAddresses) {
-            adapter.ipv4.emplace_back(entry.address, MaskOf(entry.prefixLength));
-        }
-        adapter.gateway = GatewayOf(EntriesOf(link->index, routesByIndex));
-        adapters.push_back(std::move(adapter));
-    }
-    return adapters;
+    return count;
 }
 
-ULONG AdaptersInfoSize(const std::vector<AdapterFacts>& adapters) {
-    std::size_t bytes = adapters.size() * sizeof(IP_ADAPTER_INFO);
-    for (const AdapterFacts& adapter : adapters) {
-        if (adapter.ipv4.size() > 1) {
-            bytes += (adapter.ipv4.size() - 1) * sizeof(IP_ADDR_STRING);
-        }
+std::optional<AdapterFacts> ReadAdapter(RouteSocket& socket, std::int32_t position) {
+    ReceiveBuffer buffer;
+    std::uint32_t sequence = 0;
+    auto links = DumpTable(socket, buffer.bytes(), DumpRequest{RTM_GETLINK, AF_UNSPEC, 0}, sequence, AppendLinks);
+    if (!links) {
+        return std::nullopt;
     }
-    return static_cast<ULONG>(bytes);
+    const auto link = SelectLink(std::move(*links), position);
+    if (!link) {
+        return std::nullopt;
+    }
+    AdapterFacts adapter;
+    adapter.name = link->name;
+    adapter.description = DescriptionOf(socket, *link);
+    adapter.type = AdapterTypeOf(link->hardwareType, IsWireless(socket, *link));
+    if (link->address.size() == 6) {
+        std::array<std::uint8_t, 6> mac{};
+        std::copy(link->address.begin(), link->address.end(), mac.begin());
+        adapter.hardwareAddress = mac;
+    }
+    // A table that cannot be read leaves its facts missing; the link's
+    // own facts stand.
+    if (const auto addresses = DumpTable(socket, buffer.bytes(), DumpRequest{RTM_GETADDR, AF_INET, link->index},
+                                         sequence, AppendIpv4Addresses)) {
+        PutAddressOf(link->index, *addresses, adapter);
+    }
+    if (const auto routes = DumpTable(socket, buffer.bytes(), DumpRequest{RTM_GETROUTE, AF_INET, link->index}, sequence,
+                                      AppendDefaultRoutes)) {
+        PutGatewayOf(link->index, *routes, adapter);
+    }
+    return adapter;
 }
 
-ULONG WriteAdaptersInfo(const std::vector<AdapterFacts>& adapters, PIP_ADAPTER_INFO buffer, PULONG size) {
-    if (size == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    if (adapters.empty()) {
-        return ERROR_NO_DATA;
-    }
-    const ULONG needed = AdaptersInfoSize(adapters);
-    if (buffer == nullptr || *size < needed) {
-        *size = needed;
-        return ERROR_BUFFER_OVERFLOW;
-    }
-    std::memset(static_cast<void*>(buffer), 0, needed);
-    auto* spare = reinterpret_cast<IP_ADDR_STRING*>(buffer + adapters.size());
-    for (std::size_t i = 0; i < adapters.size(); ++i) {
-        WriteEntry(adapters[i], buffer[i], spare);
-        buffer[i].Next = i + 1 < adapters.size() ? &buffer[i + 1] : nullptr;
-    }
-    return ERROR_SUCCESS;
+std::optional<std::int32_t> CountAdapters() {
+    NetlinkSocket socket(NetlinkSocket::Checking::Lenient);
+    return socket.open() ? CountAdapters(socket) : std::nullopt;
+}
+
+std::optional<AdapterFacts> ReadAdapter(std::int32_t position) {
+    NetlinkSocket socket(NetlinkSocket::Checking::StrictWhereAllowed);
+    return socket.open() ? ReadAdapter(socket, position) : std::nullopt;
 }
 
 }  // namespace kelvoran::linux_layer

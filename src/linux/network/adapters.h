@@ -1,52 +1,55 @@
-// The adapter list GetAdaptersInfo gives, built from the kernel's tables:
-// which links are adapters, what each is called and of what type, its
-// addresses and gateway, and the chain of IP_ADAPTER_INFO entries written
-// into the caller's buffer with Windows' size negotiation. Pure functions.
+// The network adapters of the calling thread's network namespace, read
+// from the kernel's tables over rtnetlink: the count from one link dump,
+// and one adapter from a link dump, its own link's two ioctls (driver
+// name, wireless extensions), and address and route dumps of that link.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "facts/facts.h"
 #include "network/netlink.h"
-#include "windows/api/win32_types.h"
+#include "network/route_socket.h"
 
 namespace kelvoran::linux_layer {
 
-struct AdapterFacts {
-    DWORD index = 0;
-    std::string name;
-    std::string description;
-    std::vector<BYTE> address;
-    UINT type = MIB_IF_TYPE_OTHER;
-    // Address and mask, network byte order, in the kernel's order.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ipv4;
-    std::uint32_t gateway = 0;
-};
+// The IANA interface type (ifType) of a link's ARPHRD type: Ethernet
+// framing on a wireless interface is IEEE 802.11.
+std::uint32_t AdapterTypeOf(unsigned hardwareType, bool wireless);
 
-// The IP Helper type for a link's ARPHRD type; Ethernet framing on a
-// wireless interface is IEEE 802.11.
-UINT AdapterTypeOf(unsigned hardwareType, bool wireless);
+// Whether a link is wireless, from its answer to SIOCGIWNAME: a driver with
+// wireless extensions (cfg80211's compatibility layer among them) succeeds
+// and names its protocol ("IEEE 802.11"); every other driver refuses.
+bool IsWirelessAnswer(int result, const char* protocol);
 
-// Whether a link is listed as an adapter: loopback is left out, as Windows
-// leaves it out.
-bool IsListedLink(const LinkFacts& link);
+// The listed link a position selects (SelectListEntry), the listed links
+// taken in interface-index order; none when it selects none.
+std::optional<LinkFacts> SelectLink(std::vector<LinkFacts> links, std::int32_t position);
 
-// The adapters in interface-index order, of the listed links. An adapter's
-// gateway is that of its default route with the lowest metric. The address
-// and route tables are ordered by index once and searched, so hundreds of
-// links cost little more each than two.
-std::vector<AdapterFacts> CollectAdapters(std::vector<LinkFacts> links, const std::vector<Ipv4AddressFacts>& addresses,
-                                          const std::vector<DefaultRouteFacts>& routes);
+// The mask of a prefix length, in network byte order.
+std::uint32_t MaskOf(unsigned prefixLength);
 
-// The bytes the chain needs: one entry an adapter and one IP_ADDR_STRING
-// for each IPv4 address after an adapter's first.
-ULONG AdaptersInfoSize(const std::vector<AdapterFacts>& adapters);
+// An IPv4 address, given in network byte order, as dotted text.
+std::string DottedIpv4(std::uint32_t address);
 
-// GetAdaptersInfo: ERROR_NO_DATA without adapters; ERROR_BUFFER_OVERFLOW
-// and the size needed when there is no buffer or it is too small; else the
-// chain, written into the buffer, and ERROR_SUCCESS.
-ULONG WriteAdaptersInfo(const std::vector<AdapterFacts>& adapters, PIP_ADAPTER_INFO buffer, PULONG size);
+// What the tables say of one link: its first IPv4 address and that
+// address's mask, and the gateway of its default route of the lowest
+// metric. Entries of other links are passed over, for a kernel that sent
+// them all.
+void PutAddressOf(int index, std::span<const Ipv4AddressFacts> addresses, AdapterFacts& adapter);
+void PutGatewayOf(int index, std::span<const DefaultRouteFacts> routes, AdapterFacts& adapter);
+
+// How many links are listed; none when the link table cannot be read.
+std::optional<std::int32_t> CountAdapters(DumpSocket& socket);
+// The adapter a position selects; none when it selects none or the tables
+// cannot be read.
+std::optional<AdapterFacts> ReadAdapter(RouteSocket& socket, std::int32_t position);
+
+// The same, on a socket of the calling thread's network namespace.
+std::optional<std::int32_t> CountAdapters();
+std::optional<AdapterFacts> ReadAdapter(std::int32_t position);
 
 }  // namespace kelvoran::linux_layer

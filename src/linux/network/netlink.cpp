@@ -4,6 +4,8 @@
 #include <linux/if_link.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/in.h>
 
 #include <algorithm>
@@ -99,6 +101,19 @@ void AddNextHops(MessageBytes hops, std::uint32_t priority, std::vector<DefaultR
 }
 
 }  // namespace
+
+bool IsListedLink(int index, unsigned hardwareType, unsigned flags) {
+    return index > 0 && hardwareType != ARPHRD_LOOPBACK && (flags & IFF_LOOPBACK) == 0;
+}
+
+void CountListedLinks(MessageBytes messages, std::int32_t& count) {
+    ForEachMessage(messages, RTM_NEWLINK, [&](MessageBytes body) {
+        const auto info = Read<ifinfomsg>(body);
+        if (info && IsListedLink(info->ifi_index, info->ifi_type, info->ifi_flags)) {
+            ++count;
+        }
+    });
+}
 
 void AppendLinks(MessageBytes messages, std::vector<LinkFacts>& links) {
     ForEachMessage(messages, RTM_NEWLINK, [&](MessageBytes body) {

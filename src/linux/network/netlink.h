@@ -16,10 +16,6 @@ struct LinkFacts {
     unsigned hardwareType = 0;  // ARPHRD_*
     unsigned flags = 0;         // IFF_*
     std::vector<std::uint8_t> address;
-    // What the link answers of itself (its driver's name by ethtool, its
-    // wireless extensions), asked by the reader with an ioctl each.
-    bool wireless = false;
-    std::string driver;
 };
 
 struct Ipv4AddressFacts {
@@ -37,11 +33,19 @@ struct DefaultRouteFacts {
 
 using MessageBytes = std::span<const std::uint8_t>;
 
+// Whether a link is listed as an adapter: loopback is left out, by its
+// flag or its type, and so is a link without a valid index.
+bool IsListedLink(int index, unsigned hardwareType, unsigned flags);
+inline bool IsListedLink(const LinkFacts& link) { return IsListedLink(link.index, link.hardwareType, link.flags); }
+
 // Each parser appends what the messages give to a table: a dump arrives in
 // several datagrams, and its table grows in place rather than by a vector
 // for each of them.
 // RTM_NEWLINK messages.
 void AppendLinks(MessageBytes messages, std::vector<LinkFacts>& links);
+// The links of RTM_NEWLINK messages that are listed as adapters, counted
+// from their fixed headers alone.
+void CountListedLinks(MessageBytes messages, std::int32_t& count);
 // RTM_NEWADDR messages of family AF_INET, in the kernel's order.
 void AppendIpv4Addresses(MessageBytes messages, std::vector<Ipv4AddressFacts>& addresses);
 // RTM_NEWROUTE messages: the unicast IPv4 routes to 0.0.0.0/0 in the main

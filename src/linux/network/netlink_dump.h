@@ -26,6 +26,15 @@ constexpr int kDumpAttempts = 3;
 
 enum class DumpEnd { Complete, Interrupted, Failed };
 
+// One table asked for: the message type, the address family its fixed part
+// begins with, and the one link whose entries are wanted (0 for every
+// link), which a socket with strict checking passes on to the kernel.
+struct DumpRequest {
+    std::uint16_t type = 0;
+    unsigned char family = 0;
+    int linkIndex = 0;
+};
+
 // What a dump needs of its socket.
 class DumpSocket {
 public:
@@ -34,10 +43,7 @@ public:
     DumpSocket& operator=(const DumpSocket&) = delete;
     virtual ~DumpSocket() = default;
 
-    // Sends the dump request for one table: the message type, the size of
-    // its fixed part and the address family the fixed part begins with.
-    virtual bool SendDumpRequest(std::uint16_t type, std::size_t fixedBytes, unsigned char family,
-                                 std::uint32_t sequence) = 0;
+    virtual bool SendDumpRequest(const DumpRequest& request, std::uint32_t sequence) = 0;
     // One datagram into the buffer: its length, or -1 when the receive
     // failed or the datagram did not fit.
     virtual long ReceiveDatagram(std::span<std::uint8_t> buffer) = 0;
@@ -102,36 +108,42 @@ DumpEnd ReceiveDump(DumpSocket& socket, std::span<std::uint8_t> buffer, std::uin
     }
 }
 
-// Room made at the start of a table for this many entries, which covers
-// the links, addresses and default routes of most machines: the table then
-// grows at most a few times, however many datagrams the dump takes.
-constexpr std::size_t kUsualTableEntries = 16;
-
-// One table, dumped and appended to a datagram at a time by `append`, an
-// appending parser of netlink.h; none when the dump fails or stays
-// interrupted.
-template <typename Facts>
-std::optional<std::vector<Facts>> DumpTable(DumpSocket& socket, std::span<std::uint8_t> buffer, std::uint16_t type,
-                                            std::size_t fixedBytes, unsigned char family, std::uint32_t& sequence,
-                                            void (*append)(MessageBytes, std::vector<Facts>&)) {
+// One table, dumped and handed a run of messages at a time to take(run),
+// after begin() starts it afresh for each attempt; false when the dump
+// fails or stays interrupted.
+template <typename Begin, typename Take>
+bool DumpTable(DumpSocket& socket, std::span<std::uint8_t> buffer, const DumpRequest& request, std::uint32_t& sequence,
+               Begin begin, Take take) {
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
-        std::vector<Facts> table;
-        table.reserve(kUsualTableEntries);
-        auto take = [&](MessageBytes run) { append(run, table); };
+        begin();
         ++sequence;
-        if (!socket.SendDumpRequest(type, fixedBytes, family, sequence)) {
-            return std::nullopt;
+        if (!socket.SendDumpRequest(request, sequence)) {
+            return false;
         }
         switch (ReceiveDump(socket, buffer, sequence, take)) {
         case DumpEnd::Complete:
-            return table;
+            return true;
         case DumpEnd::Interrupted:
             continue;
         case DumpEnd::Failed:
-            return std::nullopt;
+            return false;
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+// The same into a table, appended to by `append`, an appending parser of
+// netlink.h; none when the dump fails or stays interrupted.
+template <typename Facts>
+std::optional<std::vector<Facts>> DumpTable(DumpSocket& socket, std::span<std::uint8_t> buffer,
+                                            const DumpRequest& request, std::uint32_t& sequence,
+                                            void (*append)(MessageBytes, std::vector<Facts>&)) {
+    std::vector<Facts> table;
+    if (!DumpTable(
+            socket, buffer, request, sequence, [&] { table.clear(); }, [&](MessageBytes run) { append(run, table); })) {
+        return std::nullopt;
+    }
+    return table;
 }
 
 }  // namespace kelvoran::linux_layer
